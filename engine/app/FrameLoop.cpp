@@ -1,0 +1,64 @@
+#include "engine/app/FrameLoop.h"
+
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/log/Log.h"
+#include "engine/routine/Routine.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+
+namespace {
+std::function<void()> g_render;
+
+template <class F>
+void Guarded(F&& f) {
+    try {
+        f();
+    } catch (...) {
+        log::Exception(std::current_exception());
+    }
+}
+}  // namespace
+
+void FrameLoop::SetRenderHook(std::function<void()> hook) { g_render = std::move(hook); }
+
+void FrameLoop::RunFrame(double realDelta) {
+    World& world = World::Get();
+    RoutineScheduler& routines = RoutineScheduler::Get();
+
+    Input::BeginFrame();
+    Time::BeginFrame(realDelta);
+    Guarded([] { SceneManager::Get().Tick(); });
+
+    while (Time::NextPhysicsStep()) {
+        Time::BeginPhysicsStep();
+        world.RunPhysicsStep();
+        const float dt = Time::FixedDeltaTime();
+        for (auto& s : world.Systems()) Guarded([&] { s->Simulate(dt); });
+        for (auto& s : world.Systems()) Guarded([&] { s->AfterSimulate(); });
+        Time::MarkStepSimulated();
+        routines.ResumePhysicsStep();
+        Time::EndPhysicsStep();
+    }
+
+    world.RunUpdate();
+    routines.ResumeFrame();
+    world.RunLateUpdate();
+    if (g_render) Guarded(g_render);
+    routines.ResumeEndOfFrame();
+    world.FlushDestroyed();
+}
+
+void ResetEngine() {
+    // Routines first: their frames hold references into the world.
+    RoutineScheduler::Reset();
+    World::Reset();
+    SceneManager::Reset();
+    Time::Reset();
+    Input::Reset();
+    g_render = nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+#pragma once
+// One frame of the engine, in the order the game was designed for:
+//   input; physics steps (per-step callbacks, simulation, contacts, step waits); per-frame
+//   callbacks; routines; late callbacks; rendering; end-of-frame waits; deferred destroys.
+#include <functional>
+
+namespace engine {
+
+class FrameLoop {
+public:
+    // Runs one frame that starts `realDelta` real seconds after the previous one.
+    static void RunFrame(double realDelta);
+    // Called at the rendering point of each frame (the window driver draws there).
+    static void SetRenderHook(std::function<void()> hook);
+};
+
+// Tears the whole engine down to a fresh state: world, scenes, routines, clocks, input, log
+// handler. Tests begin each case with it.
+void ResetEngine();
+
+}  // namespace engine

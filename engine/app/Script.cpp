@@ -1,0 +1,115 @@
+#include "engine/app/Script.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace engine {
+
+bool InputScript::Load(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot open the input script";
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return Parse(ss.str(), path, error);
+}
+
+bool InputScript::Parse(const std::string& text, const std::string& source, std::string& error) {
+    using nlohmann::json;
+    events_.clear();
+    json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded()) {
+        error = source + ": not valid JSON";
+        return false;
+    }
+    if (!doc.is_object() || !doc.contains("events") || !doc["events"].is_array()) {
+        error = source + ": expected an object with an \"events\" array";
+        return false;
+    }
+    int index = 0;
+    for (const json& e : doc["events"]) {
+        std::string where = source + ": events[" + std::to_string(index++) + "]";
+        if (!e.is_object()) {
+            error = where + ": expected an object";
+            return false;
+        }
+        auto number = [&](const char* key, double& out, bool required) -> bool {
+            if (!e.contains(key)) {
+                if (required) error = where + ": member \"" + key + "\" is missing";
+                return !required;
+            }
+            if (!e[key].is_number() || !std::isfinite(e[key].get<double>())) {
+                error = where + ": member \"" + key + "\": expected a finite number";
+                return false;
+            }
+            out = e[key].get<double>();
+            return true;
+        };
+        ScriptEvent ev;
+        double frame = 0, x = 0, y = 0, id = 0;
+        if (!number("frame", frame, true) || !number("x", x, true) || !number("y", y, true))
+            return false;
+        if (frame < 1 || frame != std::floor(frame) || frame > 1e9) {
+            error = where + ": member \"frame\": expected a whole number from 1";
+            return false;
+        }
+        ev.frame = static_cast<int>(frame);
+        ev.position = {static_cast<float>(x), static_cast<float>(y)};
+        if (e.contains("touch")) {
+            if (!number("id", id, false)) return false;
+            ev.kind = ScriptEvent::Touch;
+            ev.id = static_cast<int>(id);
+            const json& p = e["touch"];
+            std::string phase = p.is_string() ? p.get<std::string>() : "";
+            if (phase == "began") ev.phase = TouchPhase::Began;
+            else if (phase == "moved") ev.phase = TouchPhase::Moved;
+            else if (phase == "ended") ev.phase = TouchPhase::Ended;
+            else if (phase == "canceled") ev.phase = TouchPhase::Canceled;
+            else {
+                error = where + ": member \"touch\": expected \"began\", \"moved\", \"ended\" or \"canceled\"";
+                return false;
+            }
+        } else if (e.contains("mouse")) {
+            if (!number("button", id, false)) return false;
+            ev.id = static_cast<int>(id);
+            const json& m = e["mouse"];
+            std::string what = m.is_string() ? m.get<std::string>() : "";
+            if (what == "down") ev.kind = ScriptEvent::MouseDown;
+            else if (what == "up") ev.kind = ScriptEvent::MouseUp;
+            else if (what == "move") ev.kind = ScriptEvent::MouseMove;
+            else {
+                error = where + ": member \"mouse\": expected \"down\", \"up\" or \"move\"";
+                return false;
+            }
+        } else {
+            error = where + ": expected a \"touch\" or a \"mouse\" member";
+            return false;
+        }
+        events_.push_back(ev);
+    }
+    std::stable_sort(events_.begin(), events_.end(),
+                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
+    return true;
+}
+
+void InputScript::Apply(int frame) const {
+    auto it = std::lower_bound(events_.begin(), events_.end(), frame,
+                               [](const ScriptEvent& e, int f) { return e.frame < f; });
+    for (; it != events_.end() && it->frame == frame; ++it) {
+        switch (it->kind) {
+            case ScriptEvent::Touch: Input::QueueTouch(it->id, it->phase, it->position); break;
+            case ScriptEvent::MouseDown: Input::QueueMouseButton(it->id, true, it->position); break;
+            case ScriptEvent::MouseUp: Input::QueueMouseButton(it->id, false, it->position); break;
+            case ScriptEvent::MouseMove: Input::QueueMouseMove(it->position); break;
+        }
+    }
+}
+
+int InputScript::LastFrame() const { return events_.empty() ? 0 : events_.back().frame; }
+
+}  // namespace engine

@@ -1,0 +1,28 @@
+#include "engine/core/Component.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+Component::~Component() = default;
+
+Transform& Component::GetTransform() const { return object_->GetTransform(); }
+
+bool Component::IsActiveAndEnabled() const {
+    return enabled_ && object_ && object_->IsActiveInHierarchy();
+}
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (!object_ || destroying_) return;
+    World& w = World::Get();
+    if (enabled) {
+        if (object_->IsActiveInHierarchy() && !w.Building()) w.EnsureLive(this);
+    } else {
+        w.EnsureNotLive(this);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,113 @@
+#pragma once
+// Components: behaviour attached to a scene object. The engine calls their lifecycle steps in the
+// order a component-based engine does (see OnCreate … OnDestroy below). A component is copied by
+// Instantiate through Clone(); it lists the references it holds in RemapRefs so that references
+// into the copied tree point at the copies.
+#include <memory>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class SceneObject;
+class Transform;
+class Component;
+class Routine;
+class RoutineHandle;
+class RefRemapper;
+
+class Component : public engine::Object {
+public:
+    Component() = default;
+    // Copies carry the settings, never the engine's bookkeeping of the original.
+    Component(const Component& other) : engine::Object(other), enabled_(other.enabled_) {}
+    bool IsDestroying() const { return destroying_; }
+    ~Component() override;
+
+    SceneObject& Object() const { return *object_; }
+    Transform& GetTransform() const;
+
+    // A disabled component gets no steps; its object and its routines stay.
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    // Enabled and on an object shown in the hierarchy.
+    bool IsActiveAndEnabled() const;
+
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
+
+    // Runs the routine synchronously up to its first wait; it then belongs to this component and
+    // ends when the object is hidden or destroyed. On a hidden object nothing runs (a warning).
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(const RoutineHandle& handle);
+    void StopAllRoutines();
+    unsigned RoutineEpoch() const { return routineEpoch_; }
+
+    virtual std::unique_ptr<Component> Clone() const = 0;
+    virtual void RemapRefs(RefRemapper&) {}
+
+protected:
+    virtual void OnCreate() {}
+    virtual void OnEnable() {}
+    virtual void OnStart() {}
+    virtual void OnUpdate() {}
+    virtual void OnPhysicsStep() {}
+    virtual void OnLateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+private:
+    friend class SceneObject;
+    friend class World;
+    SceneObject* object_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;   // OnCreate has run
+    bool live_ = false;      // between OnEnable and OnDisable
+    bool started_ = false;   // OnStart has run
+    bool destroying_ = false;
+    unsigned routineEpoch_ = 0;
+    int registryIndex_ = -1;
+};
+
+// CRTP base giving Clone(): `class Spinner : public engine::ComponentT<Spinner> { … };`
+template <class Derived, class Base = Component>
+class ComponentT : public Base {
+public:
+    using Base::Base;
+    std::unique_ptr<Component> Clone() const override {
+        return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+};
+
+// Rewrites references that point into a copied tree so that they point at the copies.
+class RefRemapper {
+public:
+    virtual ~RefRemapper() = default;
+    // The copy of `original`, or null when the original lies outside the copied tree.
+    virtual engine::Object* Find(const engine::Object* original) const = 0;
+
+    template <class T>
+    void operator()(Ref<T>& ref) const {
+        if (!ref.Raw()) return;
+        if (engine::Object* copy = Find(static_cast<const engine::Object*>(ref.Raw())))
+            ref.Reset(dynamic_cast<T*>(copy));
+    }
+    template <class T>
+    void operator()(std::vector<Ref<T>>& refs) const {
+        for (auto& r : refs) (*this)(r);
+    }
+    template <class T>
+    void operator()(T*& ptr) const {
+        if (!ptr) return;
+        if (engine::Object* copy = Find(static_cast<const engine::Object*>(ptr)))
+            ptr = dynamic_cast<T*>(copy);
+    }
+};
+
+}  // namespace engine

@@ -1,0 +1,122 @@
+#pragma once
+// A scene object: name, layer, active flag, transform and components. Objects are created through
+// the World (engine/core/World.h) and destroyed with Destroy(), which takes effect at the end of
+// the frame.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+class Scene;
+
+class SceneObject : public Object {
+public:
+    ~SceneObject() override;
+
+    Transform& GetTransform() { return transform_; }
+    const Transform& GetTransform() const { return transform_; }
+
+    int Layer() const { return layer_; }
+    void SetLayer(int layer);
+
+    bool ActiveSelf() const { return activeSelf_; }
+    bool IsActiveInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool active);
+    // Counts the times this object left the shown hierarchy; routines compare it to know that
+    // their owner was hidden in between.
+    unsigned Deactivations() const { return deactivations_; }
+
+    Scene* GetScene() const;
+    bool IsTemplate() const;
+
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = c.get();
+        AddExisting(std::move(c));
+        return raw;
+    }
+    // Takes a component made elsewhere (a clone).
+    void AddExisting(std::unique_ptr<Component> c);
+
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
+        return out;
+    }
+    // Depth first, this object first; hidden objects only with includeInactive.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return nullptr;
+        if (T* t = GetComponent<T>()) return t;
+        for (Transform* c : transform_.Children())
+            if (T* t = c->Object().GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
+        for (Transform* c : transform_.Children())
+            c->Object().GetComponentsInChildren<T>(out, includeInactive);
+    }
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const Transform* t = &transform_; t; t = t->Parent())
+            if (T* c = t->Object().GetComponent<T>()) return c;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+
+    // Child by name, one level down, or null.
+    SceneObject* FindChild(const std::string& name) const;
+
+    int RootIndex() const;
+    bool IsDestroying() const { return destroying_; }
+
+private:
+    friend class World;
+    friend class Transform;
+    SceneObject(std::string name, Scene* scene);
+
+    void Reparent(SceneObject* parent);
+    void RefreshActive(bool parentActive);
+
+    Transform transform_{this};
+    std::vector<std::unique_ptr<Component>> components_;
+    Scene* scene_ = nullptr;  // set on roots only; children ask their root
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool destroying_ = false;
+    unsigned deactivations_ = 0;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+    return object_->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+    return object_->GetComponentInChildren<T>(includeInactive);
+}
+template <class T>
+T* Component::GetComponentInParent() const {
+    return object_->GetComponentInParent<T>();
+}
+
+}  // namespace engine

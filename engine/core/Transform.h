@@ -1,0 +1,76 @@
+#pragma once
+// Placement of a scene object: local position, rotation and scale under a parent. World values
+// are derived on demand from a cached matrix that is invalidated down the subtree on change.
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class SceneObject;
+
+class Transform {
+public:
+    explicit Transform(SceneObject* owner) : owner_(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    SceneObject& Object() const { return *owner_; }
+
+    Vec3 LocalPosition() const { return localPosition_; }
+    Quat LocalRotation() const { return localRotation_; }
+    Vec3 LocalScale() const { return localScale_; }
+    void SetLocalPosition(const Vec3& p);
+    void SetLocalRotation(const Quat& q);
+    void SetLocalScale(const Vec3& s);
+    void SetLocalEulerAngles(const Vec3& degrees);
+    Vec3 LocalEulerAngles() const;
+
+    Vec3 Position() const;
+    Quat Rotation() const;
+    Vec3 LossyScale() const;
+    Vec3 EulerAngles() const;
+    void SetPosition(const Vec3& p);
+    void SetRotation(const Quat& q);
+    void SetEulerAngles(const Vec3& degrees);
+
+    Vec3 Right() const { return Rotation() * Vec3(1, 0, 0); }
+    Vec3 Up() const { return Rotation() * Vec3(0, 1, 0); }
+    Vec3 Forward() const { return Rotation() * Vec3(0, 0, 1); }
+
+    const Mat4& LocalToWorld() const;
+    Mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+    Vec3 TransformPoint(const Vec3& p) const { return Vec3(LocalToWorld() * Vec4(p, 1)); }
+    Vec3 InverseTransformPoint(const Vec3& p) const { return Vec3(WorldToLocal() * Vec4(p, 1)); }
+    Vec3 TransformDirection(const Vec3& d) const { return Rotation() * d; }
+
+    Transform* Parent() const { return parent_; }
+    const std::vector<Transform*>& Children() const { return children_; }
+    int ChildCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int i) const { return children_.at(static_cast<size_t>(i)); }
+    int SiblingIndex() const;
+    // Re-parents; with worldPositionStays the world placement is kept, otherwise the local one.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    bool IsChildOf(const Transform* ancestor) const;
+
+    // Used by physics to write back a simulated world pose without going through the setters'
+    // rotation/scale decomposition twice.
+    void SetPositionAndRotation(const Vec3& p, const Quat& q);
+
+private:
+    friend class SceneObject;
+    friend class World;
+    void MarkDirty();
+
+    SceneObject* owner_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vec3 localPosition_{0, 0, 0};
+    Quat localRotation_{1, 0, 0, 0};
+    Vec3 localScale_{1, 1, 1};
+    mutable Mat4 world_{1.0f};
+    mutable Quat worldRotation_{1, 0, 0, 0};
+    mutable bool dirty_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,109 @@
+#include "engine/input/Input.h"
+
+#include <algorithm>
+#include <array>
+
+namespace engine {
+
+namespace {
+struct RawTouch {
+    int id;
+    TouchPhase phase;
+    Vec2 pos;
+};
+struct RawButton {
+    int button;
+    bool down;
+    Vec2 pos;
+};
+struct State {
+    std::vector<Touch> touches;
+    std::vector<RawTouch> queuedTouches;
+    std::vector<RawButton> queuedButtons;
+    Vec2 mouse{0, 0};
+    bool mouseQueued = false;
+    Vec2 queuedMouse{0, 0};
+    std::array<bool, 3> held{}, down{}, up{};
+    bool touchSupported = false;
+    bool mousePresent = true;
+};
+State g;
+}  // namespace
+
+int Input::TouchCount() { return static_cast<int>(g.touches.size()); }
+Touch Input::GetTouch(int i) {
+    if (i < 0 || i >= TouchCount()) return {};
+    return g.touches[static_cast<size_t>(i)];
+}
+bool Input::TouchSupported() { return g.touchSupported; }
+void Input::SetTouchSupported(bool s) { g.touchSupported = s; }
+Vec3 Input::MousePosition() { return {g.mouse.x, g.mouse.y, 0}; }
+bool Input::GetMouseButton(int b) { return b >= 0 && b < 3 && g.held[static_cast<size_t>(b)]; }
+bool Input::GetMouseButtonDown(int b) { return b >= 0 && b < 3 && g.down[static_cast<size_t>(b)]; }
+bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < 3 && g.up[static_cast<size_t>(b)]; }
+bool Input::MousePresent() { return g.mousePresent; }
+
+void Input::QueueTouch(int id, TouchPhase phase, Vec2 pos) {
+    g.queuedTouches.push_back({id, phase, pos});
+    g.touchSupported = true;
+}
+void Input::QueueMouseMove(Vec2 pos) {
+    g.mouseQueued = true;
+    g.queuedMouse = pos;
+}
+void Input::QueueMouseButton(int b, bool down, Vec2 pos) {
+    g.queuedButtons.push_back({b, down, pos});
+    g.mouseQueued = true;
+    g.queuedMouse = pos;
+}
+
+void Input::BeginFrame() {
+    // Touches that ended last frame are gone; the others start as stationary.
+    g.touches.erase(std::remove_if(g.touches.begin(), g.touches.end(),
+                                   [](const Touch& t) {
+                                       return t.phase == TouchPhase::Ended ||
+                                              t.phase == TouchPhase::Canceled;
+                                   }),
+                    g.touches.end());
+    for (Touch& t : g.touches) {
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = {0, 0};
+    }
+    for (const RawTouch& r : g.queuedTouches) {
+        auto it = std::find_if(g.touches.begin(), g.touches.end(),
+                               [&](const Touch& t) { return t.fingerId == r.id; });
+        if (r.phase == TouchPhase::Began) {
+            if (it != g.touches.end()) continue;  // already down: a duplicate press
+            g.touches.push_back({r.id, r.pos, {0, 0}, TouchPhase::Began});
+            continue;
+        }
+        if (it == g.touches.end()) continue;
+        it->deltaPosition += r.pos - it->position;
+        it->position = r.pos;
+        if (r.phase == TouchPhase::Ended || r.phase == TouchPhase::Canceled) it->phase = r.phase;
+        else if (it->phase != TouchPhase::Began) it->phase = TouchPhase::Moved;
+    }
+    g.queuedTouches.clear();
+
+    g.down.fill(false);
+    g.up.fill(false);
+    for (const RawButton& b : g.queuedButtons) {
+        if (b.button < 0 || b.button >= 3) continue;
+        auto i = static_cast<size_t>(b.button);
+        g.mouse = b.pos;
+        if (b.down && !g.held[i]) {
+            g.held[i] = true;
+            g.down[i] = true;
+        } else if (!b.down && g.held[i]) {
+            g.held[i] = false;
+            g.up[i] = true;
+        }
+    }
+    g.queuedButtons.clear();
+    if (g.mouseQueued) g.mouse = g.queuedMouse;
+    g.mouseQueued = false;
+}
+
+void Input::Reset() { g = State{}; }
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+#pragma once
+// One input state per frame: touches (id, phase, position) and the mouse. The window driver or a
+// scripted timeline queues raw events; BeginFrame turns them into this frame's state.
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    Vec2 position{0, 0};
+    Vec2 deltaPosition{0, 0};
+    TouchPhase phase = TouchPhase::Began;
+};
+
+class Input {
+public:
+    static int TouchCount();
+    static Touch GetTouch(int index);
+    static bool TouchSupported();
+    static void SetTouchSupported(bool supported);
+
+    static Vec3 MousePosition();
+    static bool GetMouseButton(int button);
+    static bool GetMouseButtonDown(int button);
+    static bool GetMouseButtonUp(int button);
+    static bool MousePresent();
+
+    // Driver side. Positions are screen pixels from the bottom-left corner.
+    static void QueueTouch(int fingerId, TouchPhase phase, Vec2 position);
+    static void QueueMouseMove(Vec2 position);
+    static void QueueMouseButton(int button, bool down, Vec2 position);
+    static void BeginFrame();
+    static void Reset();
+};
+
+}  // namespace engine
