@@ -1,0 +1,46 @@
+#pragma once
+// Shared helpers for engine tests: a fresh engine per test, frame stepping, and a log handler
+// that records what was logged.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/app/FrameLoop.h"
+#include "engine/log/Log.h"
+
+namespace enginetest {
+
+class RecordingLog : public engine::LogHandler {
+public:
+    std::vector<std::pair<engine::LogType, std::string>> entries;
+    void LogFormat(engine::LogType t, const engine::Object*, std::string_view m) override {
+        entries.emplace_back(t, std::string(m));
+    }
+    void LogException(const std::exception_ptr& e, const engine::Object*) override {
+        entries.emplace_back(engine::LogType::Exception, engine::DescribeException(e));
+    }
+    int Count(engine::LogType t) const {
+        int n = 0;
+        for (auto& e : entries) n += e.first == t;
+        return n;
+    }
+};
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::ResetEngine();
+        engine::SetLogHandler(&log);
+    }
+    void TearDown() override {
+        engine::ResetEngine();
+        engine::SetLogHandler(nullptr);
+    }
+    static void Frames(int n, double dt = 1.0 / 60.0) {
+        for (int i = 0; i < n; ++i) engine::FrameLoop::RunFrame(dt);
+    }
+    RecordingLog log;
+};
+
+}  // namespace enginetest
