@@ -1,6 +1,7 @@
 #pragma once
 // A float function of time made of keys joined by cubic Hermite segments, the way the editor's
 // curves behave: flat beyond the first and last keys, and a step wherever a tangent is infinite.
+#include <cstddef>
 #include <vector>
 
 namespace engine {
@@ -26,9 +27,9 @@ public:
     float Evaluate(float t) const;
 
     // Inserts keeping the keys sorted (after any keys with the same time); returns its index.
-    size_t AddKey(const Keyframe& key);
+    std::size_t AddKey(const Keyframe& key);
     void SortKeys();
-    size_t Length() const { return keys.size(); }
+    std::size_t Length() const { return keys.size(); }
 
     // A straight line: both tangents are the slope. Equal times give a single key.
     static AnimationCurve Linear(float t0, float v0, float t1, float v1);
