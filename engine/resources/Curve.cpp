@@ -14,8 +14,9 @@ AnimationCurve::AnimationCurve(std::vector<Keyframe> k) : keys(std::move(k)) { S
 void AnimationCurve::SortKeys() { std::stable_sort(keys.begin(), keys.end(), KeyBefore); }
 
 size_t AnimationCurve::AddKey(const Keyframe& key) {
-    auto it = std::upper_bound(keys.begin(), keys.end(), key, KeyBefore);
-    return static_cast<size_t>(keys.insert(it, key) - keys.begin());
+    const auto at = std::upper_bound(keys.begin(), keys.end(), key, KeyBefore) - keys.begin();
+    keys.insert(keys.begin() + at, key);
+    return static_cast<size_t>(at);
 }
 
 float AnimationCurve::Evaluate(float t) const {
