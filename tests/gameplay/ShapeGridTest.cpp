@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/app/FrameLoop.h"
+#include "engine/log/Log.h"
+#include "engine/random/Random.h"
+#include "gameplay/LevelData.h"
+#include "gameplay/ShapeGrid.h"
+
+namespace {
+
+// The cell values of the checks below: 1 a matching block, 2 another kind, anything else none.
+CellKind TestKinds(int32_t v) {
+    if (v == 1) return CellKind::MatchingBlock;
+    if (v == 2) return CellKind::OtherBlock;
+    return CellKind::NoTemplate;
+}
+
+float Distance(const GridPosition& a, const GridPosition& b) {
+    return std::hypot(static_cast<float>(a.x - b.x), static_cast<float>(a.y - b.y));
+}
+
+class QuietLog : public engine::LogHandler {
+public:
+    std::vector<std::string> lines;
+    void LogFormat(engine::LogType, const engine::Object*, std::string_view m) override { lines.emplace_back(m); }
+    void LogException(const std::exception_ptr& e, const engine::Object*) override {
+        lines.push_back(engine::DescribeException(e));
+    }
+};
+
+class ShapeGridTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::ResetEngine();
+        engine::SetLogHandler(&log);
+    }
+    void TearDown() override { engine::SetLogHandler(nullptr); }
+    QuietLog log;
+};
+
+TEST_F(ShapeGridTest, CalculateLinksPairsFiveCellsLeavingOneOut) {
+    // A plus sign: the centre neighbours every other cell, so it can only pair diagonally.
+    const std::vector<GridPosition> cells = {{1, 0}, {0, 1}, {1, 1}, {2, 1}, {1, 2}};
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        engine::Random::InitState(seed);
+        std::string why = "unset";
+        const GridMap<GridPosition> links = ShapeGrid::CalculateLinks(cells, &why);
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        EXPECT_TRUE(why.empty());
+        ASSERT_EQ(links.Count(), 2u);
+        std::set<std::pair<int, int>> used;
+        for (const auto& [a, b] : links) {
+            EXPECT_GT(Distance(a, b), 1.0f) << CellText(a) << " - " << CellText(b);
+            for (const GridPosition& g : {a, b}) {
+                EXPECT_NE(std::find(cells.begin(), cells.end(), g), cells.end());
+                EXPECT_TRUE(used.insert({g.x, g.y}).second) << CellText(g) << " paired twice";
+            }
+        }
+        EXPECT_EQ(used.size(), 4u);
+    }
+}
+
+TEST_F(ShapeGridTest, CalculateLinksGivesUpOnCellsThatCannotPair) {
+    struct Case {
+        const char* name;
+        std::vector<GridPosition> cells;
+    };
+    const std::vector<Case> cases = {
+        {"two orthogonal neighbours", {{0, 0}, {1, 0}}},
+        {"a T of four, whose stem touches every other cell", {{0, 0}, {1, 0}, {2, 0}, {1, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Random::InitState(7);
+        log.lines.clear();
+        std::string why;
+        const GridMap<GridPosition> links = ShapeGrid::CalculateLinks(c.cells, &why);
+        EXPECT_TRUE(links.Empty());
+        EXPECT_NE(why.find("gave up after 1000 restarts"), std::string::npos) << why;
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_EQ(log.lines[0], why);
+    }
+}
+
+TEST_F(ShapeGridTest, CalculateLinksOnTooFewCellsPairsNothing) {
+    for (const std::vector<GridPosition>& cells : {std::vector<GridPosition>{}, {{3, 3}}}) {
+        std::string why = "unset";
+        EXPECT_TRUE(ShapeGrid::CalculateLinks(cells, &why).Empty());
+        EXPECT_TRUE(why.empty());
+    }
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST(ShapeGridJson, WritesAndReadsBackEveryField) {
+    ShapeGrid g;
+    g.Width = 3;
+    g.Height = 2;
+    g.Rows = {{{1, 0, 1}}, {{0, 2}}};
+    g.From = {{0, 0}};
+    g.To = {{2, 0}};
+    ShapeGrid back;
+    std::string why;
+    ASSERT_TRUE(FromJson(ToJson(g), back, why)) << why;
+    EXPECT_EQ(back, g);
+}
+
+TEST(LevelFile, RefusesMalformedShapesNamingFileAndMember) {
+    struct Case {
+        const char* text;
+        const char* expected;  // the whole message, or its distinctive part
+    };
+    const std::vector<Case> cases = {
+        {R"({"Rows": [{"Columns": [1, "x"]}]})",
+         R"(L.json: member "Rows[0].Columns[1]": expected)"},
+        {R"({"Rows": [[1, 1]]})", R"(L.json: member "Rows[0]": expected an object)"},
+        {R"({"Rows": [{"Columns": 1}]})", R"(L.json: member "Rows[0].Columns": expected an array)"},
+        {R"({"Rows": [{"Columns": [1.5]}]})", R"(L.json: member "Rows[0].Columns[0]")"},
+        {R"({"Rows": [{"Columns": [4294967296]}]})", R"(L.json: member "Rows[0].Columns[0]")"},
+        {R"({"Rows": {"Columns": [1]}})", R"(L.json: member "Rows": expected an array)"},
+        {R"({"Rows": [{"Columns": [1, 1]}], "From": [{"x": 0}], "To": [{"x": 1, "y": 0}]})",
+         R"(L.json: member "From[0]": grid position lacks "y")"},
+        {R"({"Rows": [{"Columns": [1, 1]}], "From": [[0, 0, 1]], "To": [[1, 0]]})",
+         R"(L.json: member "From[0]": expected a grid position [x, y])"},
+        {R"({"Rows": [{"Columns": [1, 0, 1, 0, 1]}], "From": [[0, 0], [4, 0]], "To": [[2, 0]]})",
+         R"(L.json: "From" lists 2 cells but "To" lists 1)"},
+        {R"({"Rows": [{"Columns": [1, 0, 1]}], "Width": "3"})", R"(L.json: member "Width": expected)"},
+        {R"({"Rows": [)", "L.json"},
+        {R"([1, 2])", "L.json: expected an object"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ShapeGrid out;
+        out.Width = 42;
+        std::string error;
+        EXPECT_FALSE(ParseLevel(c.text, "L.json", TestKinds, out, error));
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+        EXPECT_EQ(out.Width, 42) << "a refused level must leave the target alone";
+    }
+}
+
+TEST(LevelFile, RefusesInconsistentBoardsNamingTheCell) {
+    // Rows shared by most cases: two matching blocks at (0,0) and (2,0), another kind at (1,1).
+    const char* rows = R"("Rows": [{"Columns": [1, 0, 1]}, {"Columns": [0, 2, 1]}])";
+    struct Case {
+        std::string links;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {R"("From": [[0, 0]], "To": [[2, 0]])", "cell (2, 1) holds a matching block but is in neither From nor To"},
+        {R"("From": [[0, 0], [2, 1]], "To": [[2, 0], [1, 1]])", "To[1] names cell (1, 1), which holds no matching block"},
+        {R"("From": [[0, 0], [2, 1]], "To": [[2, 0], [1, 0]])", "To[1] names cell (1, 0), which holds no block"},
+        {R"("From": [[0, 0], [2, 1]], "To": [[2, 0], [9, 9]])", "To[1] names cell (9, 9), which holds no block"},
+        {R"("From": [[0, 0], [2, 1]], "To": [[2, 0], [0, 0]])", "cell (0, 0) is listed twice, as From[0] and as To[1]"},
+        {R"("From": [[0, 0], [2, 1]], "To": [[2, 0], [2, 1]])", "pair 1 links cell (2, 1) to itself"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = std::string("{") + rows + ", " + c.links + "}";
+        SCOPED_TRACE(text);
+        ShapeGrid out;
+        std::string error;
+        EXPECT_FALSE(ParseLevel(text, "Level7.json", TestKinds, out, error));
+        EXPECT_EQ(error.rfind("Level7.json: level refused: ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+        EXPECT_TRUE(out.Rows.empty());
+    }
+
+    struct ValueCase {
+        const char* text;
+        const char* expected;
+    };
+    const std::vector<ValueCase> values = {
+        {R"({"Rows": [{"Columns": [1, 3, 1]}], "From": [[0, 0]], "To": [[2, 0]]})",
+         "cell (1, 0) holds 3, for which there is no block template"},
+        {R"({"Rows": [{"Columns": [1, -1, 1]}], "From": [[0, 0]], "To": [[2, 0]]})",
+         "cell (1, 0) holds -1: expected 0 (empty) or a grid object number from 1"},
+        {R"({"Rows": [{"Columns": [2, 0, 2]}]})", "no linked pair: the level could never be won"},
+        {R"({"Rows": []})", "no linked pair"},
+    };
+    for (const ValueCase& c : values) {
+        SCOPED_TRACE(c.text);
+        ShapeGrid out;
+        std::string error;
+        EXPECT_FALSE(ParseLevel(c.text, "Level7.json", TestKinds, out, error));
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+    }
+}
+
+TEST(LevelFile, AcceptsAConsistentBoardWithRowsOfDifferentLengths) {
+    const char* text = R"({"Width": 3, "Height": 3,
+        "Rows": [{"Columns": [1, 0, 1]}, {"Columns": [0, 2]}, {"Columns": [1, 0, 0, 1]}],
+        "From": [{"x": 0, "y": 0}, [3, 2]], "To": [{"x": 2, "y": 0}, [0, 2]], "Comment": "ignored"})";
+    ShapeGrid out;
+    std::string error;
+    ASSERT_TRUE(ParseLevel(text, "Good.json", TestKinds, out, error)) << error;
+    EXPECT_EQ(out.Rows.size(), 3u);
+    EXPECT_EQ(out.CellValue({3, 2}), 1);
+    EXPECT_EQ(out.CellValue({3, 1}), 0);
+    EXPECT_EQ(out.CellValue({-1, 0}), 0);
+    EXPECT_EQ(out.To[1], GridPosition(0, 2));
+}
+
+}  // namespace
