@@ -1,5 +1,6 @@
 #include "engine/app/FrameLoop.h"
 
+#include "engine/app/Profiler.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
@@ -24,7 +25,8 @@ void Guarded(F&& f) {
 
 void FrameLoop::SetRenderHook(std::function<void()> hook) { g_render = std::move(hook); }
 
-void FrameLoop::RunFrame(double realDelta) {
+namespace {
+void RunFrameSteps(double realDelta) {
     World& world = World::Get();
     RoutineScheduler& routines = RoutineScheduler::Get();
 
@@ -50,6 +52,16 @@ void FrameLoop::RunFrame(double realDelta) {
     routines.ResumeEndOfFrame();
     world.FlushDestroyed();
 }
+}  // namespace
+
+void FrameLoop::RunFrame(double realDelta) {
+    static const int playerLoop = Profiler::SamplerId("PlayerLoop");
+    {
+        ProfileScope sample(playerLoop);
+        RunFrameSteps(realDelta);
+    }
+    Profiler::EndFrame();
+}
 
 void ResetEngine() {
     // Routines first: their frames hold references into the world.
@@ -58,6 +70,7 @@ void ResetEngine() {
     SceneManager::Reset();
     Time::Reset();
     Input::Reset();
+    Profiler::Reset();
     g_render = nullptr;
 }
 
