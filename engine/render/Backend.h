@@ -1,0 +1,77 @@
+#pragma once
+// Between the render world and a backend: one camera's batches, ready to draw. The render world
+// culls, picks detail levels and groups renderers into instanced batches; a backend only draws
+// them (the GL backend) or keeps count (the headless one). Not for game code.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Overlay.h"
+#include "engine/render/RenderWorld.h"
+
+namespace engine {
+
+struct Image;
+
+namespace render_detail {
+
+enum class ShaderKind { Lit, Unlit, Particle };
+
+// Texels (four floats each) per instance: three rows of the world matrix, albedo, emission,
+// and (fresnel power, fresnel scale, glossiness, 0). Skinned instances add their blend-shape
+// weights (one texel, weights / 100) and three rows per bone.
+inline constexpr int kInstanceTexels = 6;
+inline constexpr int kSkinnedHeaderTexels = 7;
+// Blend shapes a backend applies on the GPU; further shapes are ignored (with one warning).
+inline constexpr int kMaxGpuBlendShapes = 2;
+
+struct Batch {
+    const Mesh* mesh = nullptr;
+    const Texture* texture = nullptr;  // _MainTex, or null
+    ShaderKind shader = ShaderKind::Lit;
+    BlendMode blend = BlendMode::Opaque;
+    bool skinned = false;
+    uint32_t firstTexel = 0;  // into DrawFrame::instances
+    uint32_t count = 0;       // instances
+    uint32_t stride = kInstanceTexels;
+};
+
+struct DrawFrame {
+    CameraView view;
+    Mat4 viewProjection{1.0f};
+    Vec3 lightDirection{0, 0, 1};
+    Color lightColor = Color::White();
+    Color ambientSky, ambientGround, backgroundTop, backgroundBottom;
+    const std::vector<Vec4>* instances = nullptr;
+    std::vector<Batch> batches;  // opaque first, then transparent in drawing order
+};
+
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+    virtual const char* Name() const = 0;
+    // True when the backend really draws (screenshots, render-texture pixels).
+    virtual bool Graphical() const = 0;
+    virtual void BeginFrame() {}
+    virtual void Draw(const DrawFrame& frame) = 0;
+    virtual void DrawOverlay(const OverlayList& list, int width, int height) = 0;
+    virtual void EndFrame() {}
+    // The picture last drawn to the screen, or into a render texture.
+    virtual bool ReadScreen(Image& out) = 0;
+    virtual bool ReadTexture(const RenderTexture& texture, Image& out) = 0;
+};
+
+// The backend that draws nothing.
+std::unique_ptr<RenderBackend> MakeHeadlessBackend();
+
+// Backend copies of meshes and textures are freed at the next frame after their owner goes.
+void QueueMeshRelease(uint64_t meshId);
+void QueueTextureRelease(uint64_t textureId);
+std::vector<uint64_t> TakeMeshReleases();
+std::vector<uint64_t> TakeTextureReleases();
+
+}  // namespace render_detail
+}  // namespace engine

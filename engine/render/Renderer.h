@@ -1,0 +1,103 @@
+#pragma once
+// Renderer components. A renderer draws while it is enabled on an object shown in the hierarchy;
+// it holds settings only (mesh, materials, overrides), so copies made by Instantiate draw the
+// same way without sharing anything with the backend.
+#include <memory>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+
+namespace engine {
+
+enum class RendererKind { Mesh, Skinned, Particles };
+
+class Renderer : public Component {
+public:
+    Renderer() = default;
+    Renderer(const Renderer& other);
+    ~Renderer() override;
+
+    // The material shared with every renderer that uses it; null draws the default material.
+    const MaterialPtr& SharedMaterial() const { return sharedMaterial_; }
+    void SetSharedMaterial(MaterialPtr material) { sharedMaterial_ = std::move(material); }
+    // This renderer's own copy of its material, made on first use (later changes to the shared
+    // material no longer reach it).
+    MaterialPtr InstanceMaterial();
+    // The material drawn with: the shared one, or the default.
+    const Material& DrawMaterial() const;
+
+    // Per-renderer overrides: the properties the block sets replace the material's, for this
+    // renderer only. Setting an empty block removes the overrides.
+    void SetPropertyBlock(const MaterialPropertyBlock& block);
+    void GetPropertyBlock(MaterialPropertyBlock& block) const;
+    bool HasPropertyBlock() const { return !block_.IsEmpty(); }
+    const MaterialPropertyBlock& PropertyBlock() const { return block_; }
+
+    // Transparent renderers with a higher order draw later.
+    int sortingOrder = 0;
+
+    // The box around what the renderer draws, in world space.
+    virtual Bounds WorldBounds() const = 0;
+    virtual RendererKind Kind() const = 0;
+
+    // Render world side: the renderer's slot while it is registered.
+    int RenderSlot() const { return slot_; }
+    void SetRenderSlot(int slot) { slot_ = slot; }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    MaterialPtr sharedMaterial_;
+    MaterialPropertyBlock block_;
+    bool ownsInstance_ = false;
+    int slot_ = -1;
+};
+
+// A detail level: below `belowPixels` of projected height the renderer draws `mesh` instead.
+struct MeshLod {
+    MeshPtr mesh;
+    float belowPixels = 0;
+};
+
+class MeshRenderer : public ComponentT<MeshRenderer, Renderer> {
+public:
+    MeshPtr mesh;
+    // Cheaper meshes for small projected sizes, any order.
+    std::vector<MeshLod> lods;
+
+    Bounds WorldBounds() const override;
+    RendererKind Kind() const override { return RendererKind::Mesh; }
+    // The mesh for a projected height in pixels.
+    const Mesh* MeshForPixels(float pixels) const;
+};
+
+class SkinnedMeshRenderer : public ComponentT<SkinnedMeshRenderer, Renderer> {
+public:
+    MeshPtr sharedMesh;
+    // One bone object per bind pose of the mesh; a missing bone holds its vertices where the
+    // renderer's own object puts them.
+    std::vector<Ref<SceneObject>> bones;
+
+    // Weights run from 0 to 100 (more exaggerates the shape). Indices outside the mesh's blend
+    // shapes are ignored; a weight that is not a number reads as 0.
+    void SetBlendShapeWeight(int index, float weight);
+    float GetBlendShapeWeight(int index) const;
+    const std::vector<float>& BlendShapeWeights() const { return weights_; }
+
+    Bounds WorldBounds() const override;
+    RendererKind Kind() const override { return RendererKind::Skinned; }
+    // World matrix of each bone times its bind pose, as the vertices are skinned.
+    void SkinMatrices(std::vector<Mat4>& out) const;
+
+    void RemapRefs(RefRemapper& r) override { r(bones); }
+
+private:
+    std::vector<float> weights_;
+};
+
+}  // namespace engine

@@ -1,0 +1,88 @@
+#include "engine/render/Texture.h"
+
+#include <stb/stb_image.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+#include "engine/render/Backend.h"
+
+namespace engine {
+
+namespace {
+uint64_t NextTextureId() {
+    static std::atomic<uint64_t> next{1};
+    return next++;
+}
+uint8_t ToByte(float c) { return static_cast<uint8_t>(std::clamp(std::lround(c * 255.0f), 0L, 255L)); }
+}  // namespace
+
+Texture::Texture() : id_(NextTextureId()) {}
+// The backend's copy goes with the texture, at its next frame.
+Texture::~Texture() { render_detail::QueueTextureRelease(id_); }
+
+Texture2D::Texture2D(int width, int height, Color fill) {
+    width_ = std::clamp(width, 1, 8192);
+    height_ = std::clamp(height, 1, 8192);
+    pixels_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);
+    const uint8_t px[4] = {ToByte(fill.r), ToByte(fill.g), ToByte(fill.b), ToByte(fill.a)};
+    for (size_t i = 0; i < pixels_.size(); i += 4) std::copy(px, px + 4, pixels_.begin() + static_cast<long>(i));
+}
+
+std::shared_ptr<Texture2D> Texture2D::Load(const std::filesystem::path& path, std::string& error) {
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load(path.string().c_str(), &w, &h, &n, 4);
+    if (!data) {
+        const char* why = stbi_failure_reason();
+        error = path.string() + ": cannot read the picture (" + (why ? why : "unknown reason") + ")";
+        return nullptr;
+    }
+    if (w > 8192 || h > 8192) {
+        stbi_image_free(data);
+        error = path.string() + ": picture of " + std::to_string(w) + "x" + std::to_string(h) +
+                " is larger than 8192 pixels a side";
+        return nullptr;
+    }
+    auto tex = std::make_shared<Texture2D>(w, h);
+    tex->pixels_.assign(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    tex->name = path.stem().string();
+    stbi_image_free(data);
+    return tex;
+}
+
+Color Texture2D::GetPixel(int x, int y) const {
+    x = std::clamp(x, 0, width_ - 1);
+    y = std::clamp(y, 0, height_ - 1);
+    const uint8_t* p = &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+void Texture2D::SetPixel(int x, int y, const Color& c) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    uint8_t* p = &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
+    p[0] = ToByte(c.r);
+    p[1] = ToByte(c.g);
+    p[2] = ToByte(c.b);
+    p[3] = ToByte(c.a);
+}
+
+bool Texture2D::SetPixels(std::vector<uint8_t> rgba) {
+    if (rgba.size() != pixels_.size()) return false;
+    pixels_ = std::move(rgba);
+    Touch();
+    return true;
+}
+
+RenderTexture::RenderTexture(int width, int height, int depthBits, RenderTextureFormat format)
+    : format_(format), depthBits_(depthBits == 0 ? 0 : depthBits == 16 ? 16 : 24) {
+    width_ = std::clamp(width, 1, 8192);
+    height_ = std::clamp(height, 1, 8192);
+}
+
+void RenderTexture::Release() {
+    if (created_) render_detail::QueueTextureRelease(Id());
+    created_ = false;
+}
+
+}  // namespace engine
