@@ -113,3 +113,40 @@ private:
 };
 
 }  // namespace engine
+
+namespace engine {
+
+// The side of an event that others see: they may subscribe and unsubscribe, never raise. A class
+// that publishes an event holds an OwnedEvent and hands out this view (a C#-style `event`).
+template <class... Args>
+class EventSource {
+public:
+    using Handler = Delegate<Args...>;
+
+    void Add(Handler h) { event_.Add(std::move(h)); }
+    void Remove(const Handler& h) { event_.Remove(h); }
+    EventSource& operator+=(Handler h) {
+        Add(std::move(h));
+        return *this;
+    }
+    EventSource& operator-=(const Handler& h) {
+        Remove(h);
+        return *this;
+    }
+    size_t Count() const { return event_.Count(); }
+    bool Empty() const { return event_.Empty(); }
+
+protected:
+    Event<Args...> event_;
+};
+
+// An event that only `Owner` may raise or clear.
+template <class Owner, class... Args>
+class OwnedEvent : public EventSource<Args...> {
+private:
+    friend Owner;
+    void Raise(Args... args) const { this->event_.Raise(args...); }
+    void Clear() { this->event_.Clear(); }
+};
+
+}  // namespace engine
