@@ -1,0 +1,11 @@
+#pragma once
+// Maps the player's level number onto the level order, wrapping around.
+#include <cstdint>
+
+class ILevelsService {
+public:
+    virtual ~ILevelsService() = default;
+
+    // A position in the range of level scenes; add START_LEVEL_INDEX for the build index.
+    virtual int32_t GetLevelIndex(int32_t index) = 0;
+};
