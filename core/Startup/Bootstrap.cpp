@@ -1,0 +1,54 @@
+#include "core/Startup/Bootstrap.h"
+
+#include "core/Services/Services.h"
+#include "core/Startup/EngineConstants.h"
+#include "presentation/Debug.h"
+#include "services/StandIns/ProgressStandIn.h"
+
+void Bootstrap::OnCreate() {
+    GameEventsListener::OnCreate();
+    Instance = this;
+}
+
+void Bootstrap::OnStart() { StartRoutine(LoadSplashScene()); }
+
+engine::Routine Bootstrap::LoadSplashScene() {
+    _stage = Stage::LoadingSplash;
+    if (ISceneService* scenes = Services::Scene()) {
+        co_await StartRoutine(scenes->LoadScene(EngineConstants::SPLASH_LEVEL_INDEX, false));
+    } else {
+        Debug::LogError("Bootstrap: no scene service in the services scene; the splash is not loaded");
+    }
+
+    _stage = Stage::WaitingSecond;
+    co_await engine::Seconds(1);
+
+    _stage = Stage::WaitingRemote;
+    // No time limit: an SDK that never initialises keeps the game on the splash.
+    co_await engine::While([] {
+        Tarvo::Remote::IRemoteService* remote = Services::Remote();
+        return !remote || !remote->Inited();
+    });
+
+    LoadLeveL();
+}
+
+void Bootstrap::LoadLeveL() {
+    _stage = Stage::LevelLoadStarted;
+    ISceneService* scenes = Services::Scene();
+    if (!scenes || scenes->Count() - EngineConstants::START_LEVEL_INDEX <= 0) return;
+    ILevelsService* levels = Services::Levels();
+    if (!levels) {
+        Debug::LogError("Bootstrap: no levels service in the services scene; no level is loaded");
+        return;
+    }
+    const int32_t buildIndex =
+        levels->GetLevelIndex(ProgressStandIn::Data().Level) + EngineConstants::START_LEVEL_INDEX;
+    // Not awaited: from here the level flow belongs to the game and scene services.
+    StartRoutine(scenes->LoadScene(buildIndex, true));
+}
+
+void Bootstrap::GameVictoryEvent() {
+    ProgressStandIn::Data().Level += 1;
+    ProgressStandIn::Save();
+}

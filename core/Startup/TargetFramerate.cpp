@@ -1,0 +1,5 @@
+#include "core/Startup/TargetFramerate.h"
+
+#include "engine/time/Time.h"
+
+void TargetFramerate::OnCreate() { engine::Time::SetTargetFrameRate(_frameRate); }

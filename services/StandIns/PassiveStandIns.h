@@ -1,0 +1,132 @@
+#pragma once
+// Stand-ins for the services the start-up does not use, so that every slot of Services answers
+// until the real service is built. Each keeps the state its interface exposes and otherwise does
+// nothing: no input arrives, no screen exists, nothing is baked, played, felt or shown.
+#include <string>
+
+#include "core/Services/IAdsService.h"
+#include "core/Services/IAudioService.h"
+#include "core/Services/IFeedbackService.h"
+#include "core/Services/IInputService.h"
+#include "core/Services/ILocalisationService.h"
+#include "core/Services/INavigationService.h"
+#include "core/Services/IUIController.h"
+#include "core/Services/ServiceSlot.h"
+#include "engine/core/Component.h"
+
+class InputServiceStandIn : public engine::ComponentT<InputServiceStandIn>, public IInputService {
+public:
+    static inline ServiceSlot<IInputService>& Instance = ServiceSlot<IInputService>::Slot;
+
+    engine::EventSource<engine::Vec2>& OnPressed() override { return _onPressed; }
+    engine::EventSource<engine::Vec2>& OnHold() override { return _onHold; }
+    engine::EventSource<engine::Vec2>& OnReleased() override { return _onReleased; }
+    bool Enabled() const override { return _enabled; }
+    void SetEnabled(bool enabled) override { _enabled = enabled; }
+    bool IsPressed() const override { return false; }
+    engine::Vec2 Point() const override { return {}; }
+
+protected:
+    void OnCreate() override { Instance = this; }
+
+private:
+    engine::OwnedEvent<InputServiceStandIn, engine::Vec2> _onPressed, _onHold, _onReleased;
+    bool _enabled = false;
+};
+
+class UIControllerStandIn : public engine::ComponentT<UIControllerStandIn>, public IUIController {
+public:
+    static inline ServiceSlot<IUIController>& Instance = ServiceSlot<IUIController>::Slot;
+
+    void HideAll() override {}
+    ITransitionController* Transition() const override { return nullptr; }
+    engine::Canvas* Canvas() const override { return nullptr; }
+    BaseUI* GetScreen(std::type_index) const override { return nullptr; }
+
+protected:
+    void OnCreate() override { Instance = this; }
+};
+
+class NavigationServiceStandIn : public engine::ComponentT<NavigationServiceStandIn>, public INavigationService {
+public:
+    static inline ServiceSlot<INavigationService>& Instance = ServiceSlot<INavigationService>::Slot;
+
+    engine::EventSource<>& OnBaked() override { return _onBaked; }
+    void Bake() override {}
+
+protected:
+    void OnCreate() override { Instance = this; }
+
+private:
+    engine::OwnedEvent<NavigationServiceStandIn> _onBaked;
+};
+
+class AudioServiceStandIn : public engine::ComponentT<AudioServiceStandIn>, public IAudioService {
+public:
+    static inline ServiceSlot<IAudioService>& Instance = ServiceSlot<IAudioService>::Slot;
+
+    engine::AudioSource* NewSource(const std::string&) override { return nullptr; }
+    void PlaySource(int, AudioServiceData&, bool) override {}
+    void PlaySource(const std::string&, AudioServiceData&, bool) override {}
+    void PlaySourceOnce(int, AudioServiceData&) override {}
+    void PlaySourceOnce(const std::string&, AudioServiceData&) override {}
+    void StopSource(const std::string&) override {}
+    void StopSource(int) override {}
+    void PlayMusic(AudioServiceData&, bool) override {}
+    void StopMusic() override {}
+    void PlayFX(AudioServiceData&) override {}
+    void PlayFX(AudioServiceData&, float) override {}
+    void SetFloatParam(const std::string&, float) override {}
+    void SetActiveSnapshot(const std::string&, float) override {}
+    bool Mute() const override { return _mute; }
+    void SetMute(bool mute) override { _mute = mute; }
+    void Clear() override {}
+    int GetSourceId(const engine::AudioSource*) const override { return -1; }
+    void InitAudioObject() override {}
+    engine::AudioSource* GetSource(const std::string&) override { return nullptr; }
+
+protected:
+    void OnCreate() override { Instance = this; }
+
+private:
+    bool _mute = false;
+};
+
+class FeedbackServiceStandIn : public engine::ComponentT<FeedbackServiceStandIn>, public IFeedbackService {
+public:
+    static inline ServiceSlot<IFeedbackService>& Instance = ServiceSlot<IFeedbackService>::Slot;
+
+    void Haptic(FeedbackHapticTypes) override {}
+    void HapticLimited(FeedbackHapticTypes) override {}
+
+protected:
+    void OnCreate() override { Instance = this; }
+};
+
+class LocalisationServiceStandIn : public engine::ComponentT<LocalisationServiceStandIn>,
+                                   public ILocalisationService {
+public:
+    static inline ServiceSlot<ILocalisationService>& Instance = ServiceSlot<ILocalisationService>::Slot;
+
+    // Texts are not loaded yet: a label shows its id.
+    void SetLanguage(Tarvo::Localisation::LanguageType language) override { _language = language; }
+    std::string GetText(const std::string& id) const override { return id; }
+    Tarvo::Localisation::LanguageType Language() const override { return _language; }
+
+protected:
+    void OnCreate() override { Instance = this; }
+
+private:
+    Tarvo::Localisation::LanguageType _language{};  // English
+};
+
+class AdsServiceStandIn : public engine::ComponentT<AdsServiceStandIn>, public IAdsService {
+public:
+    static inline ServiceSlot<IAdsService>& Instance = ServiceSlot<IAdsService>::Slot;
+
+    // No advertisement is shown, so none ever closes.
+    void ShowLevelStartIntersitial(std::function<void()>) override {}
+
+protected:
+    void OnCreate() override { Instance = this; }
+};
