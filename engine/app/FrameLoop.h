@@ -14,8 +14,9 @@ public:
     static void SetRenderHook(std::function<void()> hook);
 };
 
-// Tears the whole engine down to a fresh state: world, scenes, routines, clocks, input, log
-// handler. Tests begin each case with it.
+// Tears the whole engine down to a fresh state: world, scenes, routines, clocks, input and
+// profiler. The log handler is left as it is: whoever installed one removes it. Tests begin each
+// case with it.
 void ResetEngine();
 
 }  // namespace engine
