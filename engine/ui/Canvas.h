@@ -1,0 +1,64 @@
+#pragma once
+// The screen-space overlay canvas. Its rectangle is the screen, so the world positions of the
+// controls under it are screen pixels (from the bottom-left corner). With ScaleWithScreenSize
+// the canvas lays out in a reference resolution and scales to the real screen, the way a phone
+// layout stays the same on every screen shape.
+//
+// Controls draw in hierarchy order (parents before children, siblings in order), so later
+// controls cover earlier ones; canvases draw in sorting order.
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/ui/UiTypes.h"
+
+namespace engine {
+
+class Graphic;
+struct UiDrawList;
+
+// One control under a screen point, with what decides its order.
+struct UiRaycastHit {
+    Graphic* graphic = nullptr;
+    SceneObject* object = nullptr;
+    int sortingOrder = 0;
+    int depth = 0;  // drawing position within its canvas
+};
+
+class Canvas : public ComponentT<Canvas> {
+public:
+    enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+
+    int sortingOrder = 0;
+    ScaleMode scaleMode = ScaleMode::ConstantPixelSize;
+    float scaleFactor = 1;                    // ConstantPixelSize
+    Vec2 referenceResolution{1080, 1920};     // ScaleWithScreenSize
+    float matchWidthOrHeight = 0;             // 0: follow the width, 1: the height
+    bool blocksRaycasts = true;
+
+    // The scale from canvas units to screen pixels now.
+    float ScaleFactor() const;
+    // Fits the canvas to the screen, runs the layout groups and writes every rectangle.
+    void UpdateLayout();
+
+    // The shown root canvases, lowest sorting order first.
+    static std::vector<Canvas*> ActiveCanvases();
+    // Brings every canvas's layout up to date now (it otherwise happens after the frame's late
+    // steps and before drawing or hit tests).
+    static void ForceUpdateCanvases();
+    // Every hit control under the screen point, topmost first.
+    static std::vector<UiRaycastHit> RaycastAll(Vec2 screen);
+
+    // For the draw list and hit tests.
+    void AppendDrawList(UiDrawList& out);
+    void Raycast(Vec2 screen, std::vector<UiRaycastHit>& hits);
+    // True when no canvas is above this one.
+    bool IsRootCanvas() const;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnLateUpdate() override { UpdateLayout(); }
+};
+
+}  // namespace engine

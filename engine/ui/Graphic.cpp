@@ -1,0 +1,34 @@
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+void Graphic::SetColor(const Color& c) {
+    if (c == color_) return;
+    color_ = c;
+    dirty_ = true;
+}
+
+const UiMesh& Graphic::Mesh() {
+    OnBeforeMesh();
+    const RectTransform* rt = Rect();
+    const UiRect r = rt ? rt->Rect() : UiRect{};
+    if (dirty_ || !(r == builtFor_)) {
+        mesh_.Clear();
+        if (rt) OnPopulateMesh(mesh_);
+        builtFor_ = r;
+        dirty_ = false;
+    }
+    return mesh_;
+}
+
+void Graphic::OnPopulateMesh(UiMesh& mesh) {
+    const UiRect r = Rect()->Rect();
+    mesh.AddRect(r.Min(), r.Max(), ToColor32(color_));
+}
+
+bool Graphic::Raycast(Vec2 screen) const {
+    const RectTransform* rt = Rect();
+    return rt && rt->ContainsScreenPoint(screen);
+}
+
+}  // namespace engine
