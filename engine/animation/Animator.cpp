@@ -1,0 +1,141 @@
+#include "engine/animation/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/SceneObject.h"
+#include "engine/log/Log.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+
+int Animator::StringToHash(std::string_view name) {
+    // FNV-1a: stable across runs and builds, unlike std::hash.
+    uint32_t h = 2166136261u;
+    for (char c : name) {
+        h ^= static_cast<uint8_t>(c);
+        h *= 16777619u;
+    }
+    return static_cast<int>(h);
+}
+
+void Animator::AddParameter(const std::string& name, float value) {
+    const int id = StringToHash(name);
+    params_[id] = value;
+    names_[id] = name;
+}
+
+void Animator::SetFloat(int id, float value, std::string_view name) {
+    auto it = params_.find(id);
+    if (it == params_.end()) {
+        if (warnedParams_.insert(id).second) {
+            // Appended piece by piece: GCC 12 misreads the one-expression form (-Wrestrict).
+            std::string which;
+            if (name.empty()) {
+                which = "with id ";
+                which += std::to_string(id);
+            } else {
+                which = "\"";
+                which += name;
+                which += "\"";
+            }
+            log::Warning("Animator on \"" + Object().Name() + "\": no float parameter " + which +
+                             "; the value is ignored",
+                         &Object());
+        }
+        return;
+    }
+    it->second = value;
+}
+
+float Animator::GetFloat(int id) const {
+    auto it = params_.find(id);
+    return it == params_.end() ? 0.0f : it->second;
+}
+
+void Animator::AddState(AnimatorState state) {
+    if (defaultState_.empty()) defaultState_ = state.name;
+    for (AnimatorState& s : states_)
+        if (s.name == state.name) {
+            s = std::move(state);
+            return;
+        }
+    states_.push_back(std::move(state));
+}
+
+const AnimatorState* Animator::Find(const std::string& name) const {
+    for (const AnimatorState& s : states_)
+        if (s.name == name) return &s;
+    return nullptr;
+}
+
+bool Animator::Play(const std::string& state, float normalizedTime) {
+    const AnimatorState* s = Find(state);
+    if (!s) {
+        log::Error("Animator on \"" + Object().Name() + "\": no state named \"" + state + "\"", &Object());
+        return false;
+    }
+    current_ = state;
+    const float len = s->clip ? s->clip->Length() : 0.0f;
+    time_ = std::isfinite(normalizedTime) ? normalizedTime * len : 0.0f;
+    return true;
+}
+
+float Animator::NormalizedTime() const {
+    const AnimatorState* s = Find(current_);
+    if (!s) return 0;
+    if (!s->motionTimeParameter.empty()) return GetFloat(s->motionTimeParameter);
+    const float len = s->clip ? s->clip->Length() : 0.0f;
+    return len > 0 ? time_ / len : 0.0f;
+}
+
+void Animator::OnEnable() {
+    warnedMissingPath_ = false;
+    current_.clear();
+    time_ = 0;
+    if (!defaultState_.empty() && Find(defaultState_)) Play(defaultState_, 0);
+}
+
+void Animator::OnLateUpdate() { Advance(unscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime()); }
+
+void Animator::Advance(float dt) {
+    const AnimatorState* s = Find(current_);
+    if (!s) return;
+    if (s->motionTimeParameter.empty() && std::isfinite(dt)) {
+        time_ += dt * s->speed;
+        const float len = s->clip ? s->clip->Length() : 0.0f;
+        if (s->clip && !s->clip->loop && time_ >= len && !s->next.empty() && Find(s->next)) {
+            const float over = time_ - len;
+            const std::string next = s->next;
+            Sample();  // the last frame of this state is shown before moving on
+            Play(next, 0);
+            time_ = over;
+            return;
+        }
+    }
+    Sample();
+}
+
+void Animator::Sample() {
+    const AnimatorState* s = Find(current_);
+    if (!s || !s->clip) return;
+    const AnimationClip& clip = *s->clip;
+    const float len = clip.Length();
+    float t;  // normalised
+    if (!s->motionTimeParameter.empty()) t = GetFloat(s->motionTimeParameter);
+    else t = len > 0 ? time_ / len : 0.0f;
+    if (!std::isfinite(t)) t = 0;
+    // A looping clip repeats (1 is its start again); one that does not loop holds its ends.
+    if (clip.loop) t -= std::floor(t);
+    else t = std::clamp(t, 0.0f, 1.0f);
+    std::string missing;
+    clip.Sample(Object(), t * len, warnedMissingPath_ ? nullptr : &missing);
+    if (!missing.empty()) {
+        warnedMissingPath_ = true;
+        log::Warning("Animator on \"" + Object().Name() + "\": clip \"" + clip.name + "\" animates \"" + missing +
+                         "\", which is not there",
+                     &Object());
+    }
+}
+
+}  // namespace engine
