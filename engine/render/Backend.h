@@ -42,6 +42,8 @@ struct Batch {
 struct DrawFrame {
     CameraView view;
     Mat4 viewProjection{1.0f};
+    // The projection mirrors the picture: front faces then wind counter-clockwise on screen.
+    bool mirrored = false;
     Vec3 lightDirection{0, 0, 1};
     Color lightColor = Color::White();
     Color ambientSky, ambientGround, backgroundTop, backgroundBottom;

@@ -7,8 +7,9 @@ namespace engine {
 
 namespace {
 std::vector<Light*>& Lights() {
-    static std::vector<Light*> lights;
-    return lights;
+    // Never destroyed: lights of a world torn down at exit still leave the list.
+    static auto* lights = new std::vector<Light*>();
+    return *lights;
 }
 RenderSettings& Settings() {
     static RenderSettings s;

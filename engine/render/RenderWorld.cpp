@@ -22,25 +22,32 @@ namespace engine {
 
 namespace render_detail {
 namespace {
-std::mutex g_releaseLock;
-std::vector<uint64_t> g_meshReleases, g_textureReleases;
+// Never destroyed: meshes held in statics are freed during static destruction and queue here.
+struct ReleaseQueues {
+    std::mutex lock;
+    std::vector<uint64_t> meshes, textures;
+};
+ReleaseQueues& Queues() {
+    static ReleaseQueues* q = new ReleaseQueues();
+    return *q;
+}
 }  // namespace
 
 void QueueMeshRelease(uint64_t id) {
-    std::lock_guard<std::mutex> lock(g_releaseLock);
-    g_meshReleases.push_back(id);
+    std::lock_guard<std::mutex> lock(Queues().lock);
+    Queues().meshes.push_back(id);
 }
 void QueueTextureRelease(uint64_t id) {
-    std::lock_guard<std::mutex> lock(g_releaseLock);
-    g_textureReleases.push_back(id);
+    std::lock_guard<std::mutex> lock(Queues().lock);
+    Queues().textures.push_back(id);
 }
 std::vector<uint64_t> TakeMeshReleases() {
-    std::lock_guard<std::mutex> lock(g_releaseLock);
-    return std::exchange(g_meshReleases, {});
+    std::lock_guard<std::mutex> lock(Queues().lock);
+    return std::exchange(Queues().meshes, {});
 }
 std::vector<uint64_t> TakeTextureReleases() {
-    std::lock_guard<std::mutex> lock(g_releaseLock);
-    return std::exchange(g_textureReleases, {});
+    std::lock_guard<std::mutex> lock(Queues().lock);
+    return std::exchange(Queues().textures, {});
 }
 }  // namespace render_detail
 
@@ -275,6 +282,17 @@ void RenderWorld::Render(const CameraView& view) {
     const Vec3 camRight = glm::normalize(Vec3(camToWorld[0]));
     const Vec3 camUp = glm::normalize(Vec3(camToWorld[1]));
     const Vec3 camFwd = glm::normalize(Vec3(camToWorld[2]));
+    {
+        // A triangle going up, then right, in front of the camera winds clockwise on screen
+        // unless the view or projection mirrors.
+        auto ndc = [&](const Vec3& p) {
+            Vec4 c = frame.viewProjection * Vec4(p, 1.0f);
+            return Vec2(c) / (std::fabs(c.w) > 1e-12f ? c.w : 1.0f);
+        };
+        const Vec3 p0 = view.position + camFwd * 10.0f;
+        const Vec2 a = ndc(p0), u = ndc(p0 + camUp) - a, r = ndc(p0 + camUp + camRight) - a;
+        frame.mirrored = u.x * r.y - u.y * r.x > 0;
+    }
 
     auto depthOf = [&](const Vec3& p) {
         return view.orthographic ? glm::dot(p - view.position, view.forward) : glm::length(p - view.position);

@@ -1,0 +1,840 @@
+#include "engine/render/GLBackend.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/log/Log.h"
+#include "engine/render/Image.h"
+#include "engine/render/Texture.h"
+
+namespace engine::render_detail {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Shaders. One source, specialised by defines: LIT / UNLIT / PARTICLE, and SKINNED.
+
+const char* kVertexSource = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+#ifdef SKINNED
+layout(location = 4) in vec4 aBones;
+layout(location = 5) in vec4 aWeights;
+layout(location = 6) in vec3 aShape0Pos;
+layout(location = 7) in vec3 aShape0Nrm;
+layout(location = 8) in vec3 aShape1Pos;
+layout(location = 9) in vec3 aShape1Nrm;
+#endif
+uniform samplerBuffer uInstances;
+uniform int uFirst;
+uniform int uStride;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vEmission;
+out vec4 vParams;
+void main() {
+    int base = uFirst + gl_InstanceID * uStride;
+    vec4 r0 = texelFetch(uInstances, base);
+    vec4 r1 = texelFetch(uInstances, base + 1);
+    vec4 r2 = texelFetch(uInstances, base + 2);
+    vec3 p = aPosition;
+    vec3 n = aNormal;
+#ifdef SKINNED
+    vec4 shape = texelFetch(uInstances, base + 6);
+    p += aShape0Pos * shape.x + aShape1Pos * shape.y;
+    n += aShape0Nrm * shape.x + aShape1Nrm * shape.y;
+    float total = aWeights.x + aWeights.y + aWeights.z + aWeights.w;
+    if (total > 0.0) {
+        vec4 s0 = vec4(0.0), s1 = vec4(0.0), s2 = vec4(0.0);
+        for (int k = 0; k < 4; ++k) {
+            float w = aWeights[k];
+            if (w > 0.0) {
+                int o = base + 7 + int(aBones[k] + 0.5) * 3;
+                s0 += w * texelFetch(uInstances, o);
+                s1 += w * texelFetch(uInstances, o + 1);
+                s2 += w * texelFetch(uInstances, o + 2);
+            }
+        }
+        r0 = s0 / total;
+        r1 = s1 / total;
+        r2 = s2 / total;
+    }
+#endif
+    vec4 hp = vec4(p, 1.0);
+    vWorld = vec3(dot(r0, hp), dot(r1, hp), dot(r2, hp));
+    // Normals through the cofactor matrix: right under any scale, cheap per vertex.
+    vec3 c0 = vec3(r0.x, r1.x, r2.x);
+    vec3 c1 = vec3(r0.y, r1.y, r2.y);
+    vec3 c2 = vec3(r0.z, r1.z, r2.z);
+    vec3 wn = cross(c1, c2) * n.x + cross(c2, c0) * n.y + cross(c0, c1) * n.z;
+    if (dot(c0, cross(c1, c2)) < 0.0) wn = -wn;
+    vNormal = wn;
+    vUv = aUv;
+    vColor = aColor * texelFetch(uInstances, base + 3);
+    vEmission = texelFetch(uInstances, base + 4);
+    vParams = texelFetch(uInstances, base + 5);
+    gl_Position = uViewProj * vec4(vWorld, 1.0);
+}
+)";
+
+const char* kFragmentSource = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vEmission;
+in vec4 vParams;
+uniform sampler2D uMainTex;
+uniform int uHasTexture;
+uniform vec3 uCameraPos;
+uniform vec3 uCameraForward;
+uniform int uOrtho;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+out vec4 oColor;
+void main() {
+    vec4 tex = texture(uMainTex, vUv);
+#ifdef PARTICLE
+    // Without a picture a particle is a soft round dot.
+    float d = length(vUv - vec2(0.5)) * 2.0;
+    float shapeAlpha = uHasTexture == 1 ? tex.a : 1.0 - smoothstep(0.55, 1.0, d);
+    vec3 tint = uHasTexture == 1 ? tex.rgb : vec3(1.0);
+    oColor = vec4(vColor.rgb * tint + vEmission.rgb, vColor.a * shapeAlpha);
+#elif defined(LIT)
+    vec4 base = vColor * tex;
+    vec3 N = normalize(vNormal);
+    vec3 V = uOrtho == 1 ? -uCameraForward : normalize(uCameraPos - vWorld);
+    vec3 L = -uLightDir;
+    float ndl = dot(N, L);
+    // Wrapped diffuse: the shadow side stays coloured, as a casual game's toys do.
+    float diffuse = clamp(ndl * 0.55 + 0.45, 0.0, 1.0);
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, N.y * 0.5 + 0.5);
+    float gloss = clamp(vParams.z, 0.0, 1.0);
+    vec3 H = normalize(L + V);
+    float spec = pow(max(dot(N, H), 0.0), mix(10.0, 90.0, gloss)) * gloss * 0.6 * smoothstep(-0.1, 0.2, ndl);
+    float facing = clamp(dot(N, V), 0.0, 1.0);
+    float rim = pow(1.0 - facing, max(vParams.x, 0.05)) * vParams.y;
+    vec3 c = base.rgb * (ambient * 0.5 + uLightColor * diffuse * 0.72)
+           + uLightColor * spec
+           + rim * mix(vec3(1.0), base.rgb, 0.25)
+           + vEmission.rgb;
+    oColor = vec4(c, base.a);
+#else
+    oColor = vColor * tex + vec4(vEmission.rgb, 0.0);
+#endif
+}
+)";
+
+const char* kBackgroundVertex = R"(
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
+}
+)";
+
+const char* kBackgroundFragment = R"(
+in vec2 vUv;
+uniform vec3 uTop;
+uniform vec3 uBottom;
+uniform vec2 uAspect;
+out vec4 oColor;
+void main() {
+    vec3 c = mix(uBottom, uTop, smoothstep(0.0, 1.0, vUv.y));
+    // A faint glow in the middle keeps the board the brightest thing on screen.
+    vec2 q = (vUv - vec2(0.5, 0.55)) * uAspect;
+    c += vec3(0.06) * (1.0 - smoothstep(0.0, 0.9, length(q)));
+    oColor = vec4(c, 1.0);
+}
+)";
+
+const char* kOverlayVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kOverlayFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 oColor;
+void main() { oColor = vColor * texture(uTexture, vUv); }
+)";
+
+bool Compile(GLenum type, const std::string& source, GLuint& out, std::string& error) {
+    GLuint s = glCreateShader(type);
+    const char* text = source.c_str();
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = std::string("shader compile failed: ") + log;
+        glDeleteShader(s);
+        return false;
+    }
+    out = s;
+    return true;
+}
+
+GLuint Link(const std::string& defines, const char* vs, const char* fs, std::string& error) {
+    const std::string head = "#version 330 core\n" + defines;
+    GLuint v = 0, f = 0;
+    if (!Compile(GL_VERTEX_SHADER, head + vs, v, error)) return 0;
+    if (!Compile(GL_FRAGMENT_SHADER, head + fs, f, error)) {
+        glDeleteShader(v);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        error = std::string("shader link failed: ") + log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+struct Program {
+    GLuint id = 0;
+    GLint viewProj = -1, first = -1, stride = -1, instances = -1, mainTex = -1, hasTexture = -1;
+    GLint cameraPos = -1, cameraForward = -1, ortho = -1, lightDir = -1, lightColor = -1;
+    GLint ambientSky = -1, ambientGround = -1;
+
+    void Locate() {
+        viewProj = glGetUniformLocation(id, "uViewProj");
+        first = glGetUniformLocation(id, "uFirst");
+        stride = glGetUniformLocation(id, "uStride");
+        instances = glGetUniformLocation(id, "uInstances");
+        mainTex = glGetUniformLocation(id, "uMainTex");
+        hasTexture = glGetUniformLocation(id, "uHasTexture");
+        cameraPos = glGetUniformLocation(id, "uCameraPos");
+        cameraForward = glGetUniformLocation(id, "uCameraForward");
+        ortho = glGetUniformLocation(id, "uOrtho");
+        lightDir = glGetUniformLocation(id, "uLightDir");
+        lightColor = glGetUniformLocation(id, "uLightColor");
+        ambientSky = glGetUniformLocation(id, "uAmbientSky");
+        ambientGround = glGetUniformLocation(id, "uAmbientGround");
+    }
+};
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+    uint32_t version = 0;
+    bool skinLayout = false;
+    bool bad = false;  // refused once, with an error; not tried again until it changes
+};
+
+struct GpuTexture {
+    GLuint id = 0;
+    uint32_t version = 0;
+};
+
+// A drawing target: multisampled buffers, resolved into a texture that can be sampled.
+struct Target {
+    GLuint msFbo = 0, msColor = 0, msDepth = 0;
+    GLuint fbo = 0, color = 0, depth = 0;
+    int width = 0, height = 0, samples = 0, depthBits = 0;
+    GLenum format = GL_RGBA8;
+};
+
+GLenum InternalFormat(RenderTextureFormat f) {
+    switch (f) {
+        case RenderTextureFormat::ARGB32: return GL_RGBA8;
+        case RenderTextureFormat::ARGBHalf: return GL_RGBA16F;
+        case RenderTextureFormat::RGB565: return GL_RGB565;
+        case RenderTextureFormat::R8: return GL_R8;
+    }
+    return GL_RGBA8;
+}
+
+void FreeTarget(Target& t) {
+    if (t.msFbo) glDeleteFramebuffers(1, &t.msFbo);
+    if (t.msColor) glDeleteRenderbuffers(1, &t.msColor);
+    if (t.msDepth) glDeleteRenderbuffers(1, &t.msDepth);
+    if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+    if (t.color) glDeleteTextures(1, &t.color);
+    if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+    t = Target{};
+}
+
+bool EnsureTarget(Target& t, int w, int h, int samples, int depthBits, GLenum format, std::string& error) {
+    if (t.fbo && t.width == w && t.height == h && t.samples == samples && t.depthBits == depthBits &&
+        t.format == format)
+        return true;
+    FreeTarget(t);
+    t.width = w;
+    t.height = h;
+    t.samples = samples;
+    t.depthBits = depthBits;
+    t.format = format;
+    const GLenum depthFormat = depthBits >= 24 ? GL_DEPTH_COMPONENT24 : GL_DEPTH_COMPONENT16;
+
+    glGenTextures(1, &t.color);
+    glBindTexture(GL_TEXTURE_2D, t.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), w, h, 0,
+                 format == GL_R8 ? GL_RED : format == GL_RGB565 ? GL_RGB : GL_RGBA,
+                 format == GL_RGBA16F ? GL_HALF_FLOAT : format == GL_RGB565 ? GL_UNSIGNED_SHORT_5_6_5 : GL_UNSIGNED_BYTE,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenFramebuffers(1, &t.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+    if (samples <= 1 && depthBits > 0) {
+        glGenRenderbuffers(1, &t.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        error = "the drawing target of " + std::to_string(w) + "x" + std::to_string(h) + " is incomplete";
+        FreeTarget(t);
+        return false;
+    }
+    if (samples > 1) {
+        glGenFramebuffers(1, &t.msFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.msFbo);
+        glGenRenderbuffers(1, &t.msColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.msColor);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.msColor);
+        if (depthBits > 0) {
+            glGenRenderbuffers(1, &t.msDepth);
+            glBindRenderbuffer(GL_RENDERBUFFER, t.msDepth);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, depthFormat, w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.msDepth);
+        }
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            // Multisampling is a nicety: draw without it rather than not at all.
+            glDeleteFramebuffers(1, &t.msFbo);
+            glDeleteRenderbuffers(1, &t.msColor);
+            if (t.msDepth) glDeleteRenderbuffers(1, &t.msDepth);
+            t.msFbo = t.msColor = t.msDepth = 0;
+            t.samples = 1;
+            if (depthBits > 0) {
+                glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+                glGenRenderbuffers(1, &t.depth);
+                glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+                glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, w, h);
+                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+            }
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return true;
+}
+
+GLuint DrawFbo(const Target& t) { return t.msFbo ? t.msFbo : t.fbo; }
+
+void Resolve(const Target& t) {
+    if (!t.msFbo) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.msFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.fbo);
+    glBlitFramebuffer(0, 0, t.width, t.height, 0, 0, t.width, t.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool ReadTarget(const Target& t, Image& out) {
+    if (!t.fbo) return false;
+    out = Image(t.width, t.height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, t.width, t.height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    out.FlipVertically();
+    return true;
+}
+
+class GLBackend : public GLRenderBackend {
+public:
+    explicit GLBackend(const GLBackendOptions& o) : options_(o) {}
+    ~GLBackend() override { Free(); }
+
+    bool Init(std::string& error) {
+        if (epoxy_gl_version() < 33) {
+            error = "OpenGL 3.3 is needed, the context offers " + std::to_string(epoxy_gl_version() / 10) +
+                    "." + std::to_string(epoxy_gl_version() % 10);
+            return false;
+        }
+        GLint maxSamples = 1;
+        glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        options_.samples = std::clamp(options_.samples, 1, std::max(1, static_cast<int>(maxSamples)));
+        const char* kinds[3] = {"#define LIT\n", "#define UNLIT\n", "#define PARTICLE\n"};
+        for (int k = 0; k < 3; ++k)
+            for (int s = 0; s < 2; ++s) {
+                std::string defines = std::string(kinds[k]) + (s ? "#define SKINNED\n" : "");
+                Program& p = programs_[k][s];
+                p.id = Link(defines, kVertexSource, kFragmentSource, error);
+                if (!p.id) return false;
+                p.Locate();
+            }
+        background_ = Link("", kBackgroundVertex, kBackgroundFragment, error);
+        if (!background_) return false;
+        overlay_ = Link("", kOverlayVertex, kOverlayFragment, error);
+        if (!overlay_) return false;
+
+        glGenVertexArrays(1, &emptyVao_);
+        glGenBuffers(1, &instanceBuffer_);
+        glBindBuffer(GL_TEXTURE_BUFFER, instanceBuffer_);
+        glBufferData(GL_TEXTURE_BUFFER, 16, nullptr, GL_STREAM_DRAW);
+        glGenTextures(1, &instanceTexture_);
+        glBindTexture(GL_TEXTURE_BUFFER, instanceTexture_);
+        glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, instanceBuffer_);
+
+        const uint8_t white[4] = {255, 255, 255, 255};
+        glGenTextures(1, &white_);
+        glBindTexture(GL_TEXTURE_2D, white_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+        glGenVertexArrays(1, &overlayVao_);
+        glGenBuffers(1, &overlayVbo_);
+        glGenBuffers(1, &overlayIbo_);
+        glBindVertexArray(overlayVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, overlayVbo_);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, overlayIbo_);
+        const GLsizei stride = sizeof(OverlayVertex);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(OverlayVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(OverlayVertex, uv)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(OverlayVertex, color)));
+        glBindVertexArray(0);
+        return glGetError() == GL_NO_ERROR || (error = "OpenGL reported an error while setting up", false);
+    }
+
+    const char* Name() const override { return "opengl"; }
+    bool Graphical() const override { return true; }
+    void SetPresentSize(int w, int h) override {
+        options_.presentWidth = w;
+        options_.presentHeight = h;
+    }
+
+    void BeginFrame() override {
+        for (uint64_t id : TakeMeshReleases()) {
+            auto it = meshes_.find(id);
+            if (it == meshes_.end()) continue;
+            FreeMesh(it->second);
+            meshes_.erase(it);
+        }
+        for (uint64_t id : TakeTextureReleases()) {
+            if (auto it = textures_.find(id); it != textures_.end()) {
+                glDeleteTextures(1, &it->second.id);
+                textures_.erase(it);
+            }
+            if (auto it = targets_.find(id); it != targets_.end()) {
+                FreeTarget(it->second);
+                targets_.erase(it);
+            }
+        }
+        screenDrawn_ = false;
+    }
+
+    void Draw(const DrawFrame& f) override {
+        const CameraView& v = f.view;
+        Target* target = nullptr;
+        std::string error;
+        if (v.target) {
+            Target& t = targets_[v.target->Id()];
+            if (!EnsureTarget(t, v.target->Width(), v.target->Height(), options_.samples, v.target->DepthBits(),
+                              InternalFormat(v.target->Format()), error)) {
+                ReportOnce("render texture: " + error);
+                return;
+            }
+            v.target->MarkCreated(true);
+            target = &t;
+        } else {
+            if (!EnsureTarget(screen_, std::max(1, v.pixelWidth), std::max(1, v.pixelHeight), options_.samples, 24,
+                              GL_RGBA8, error)) {
+                ReportOnce("screen: " + error);
+                return;
+            }
+            target = &screen_;
+            screenDrawn_ = true;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, DrawFbo(*target));
+        glViewport(0, 0, target->width, target->height);
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        switch (v.clear) {
+            case CameraClear::Sky:
+                glClear(GL_DEPTH_BUFFER_BIT);
+                DrawBackground(f, target->width, target->height);
+                break;
+            case CameraClear::SolidColor:
+                glClearColor(v.clearColor.r, v.clearColor.g, v.clearColor.b, v.clearColor.a);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                break;
+            case CameraClear::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
+            case CameraClear::Nothing: break;
+        }
+
+        // Every instance of the pass goes up in one buffer; batches index into it.
+        const std::vector<Vec4>& inst = *f.instances;
+        glBindBuffer(GL_TEXTURE_BUFFER, instanceBuffer_);
+        const GLsizeiptr bytes = static_cast<GLsizeiptr>(std::max<size_t>(1, inst.size()) * sizeof(Vec4));
+        if (bytes > instanceCapacity_) {
+            instanceCapacity_ = std::max<GLsizeiptr>(bytes, instanceCapacity_ * 2);
+            glBufferData(GL_TEXTURE_BUFFER, instanceCapacity_, nullptr, GL_STREAM_DRAW);
+        }
+        if (!inst.empty()) {
+            // Orphan the old contents so the driver need not wait for the previous pass.
+            glBufferData(GL_TEXTURE_BUFFER, instanceCapacity_, nullptr, GL_STREAM_DRAW);
+            glBufferSubData(GL_TEXTURE_BUFFER, 0, static_cast<GLsizeiptr>(inst.size() * sizeof(Vec4)), inst.data());
+        }
+
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(f.mirrored ? GL_CCW : GL_CW);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_BUFFER, instanceTexture_);
+
+        const Program* current = nullptr;
+        for (const Batch& b : f.batches) {
+            GpuMesh* mesh = MeshFor(*b.mesh);
+            if (!mesh) continue;
+            const int kind = static_cast<int>(b.shader);
+            const bool skinned = b.skinned && mesh->skinLayout && b.shader != ShaderKind::Particle;
+            const Program& p = programs_[kind][skinned ? 1 : 0];
+            if (&p != current) {
+                current = &p;
+                glUseProgram(p.id);
+                glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &f.viewProjection[0][0]);
+                glUniform1i(p.instances, 1);
+                glUniform1i(p.mainTex, 0);
+                glUniform3f(p.cameraPos, v.position.x, v.position.y, v.position.z);
+                glUniform3f(p.cameraForward, v.forward.x, v.forward.y, v.forward.z);
+                glUniform1i(p.ortho, v.orthographic ? 1 : 0);
+                glUniform3f(p.lightDir, f.lightDirection.x, f.lightDirection.y, f.lightDirection.z);
+                glUniform3f(p.lightColor, f.lightColor.r, f.lightColor.g, f.lightColor.b);
+                glUniform3f(p.ambientSky, f.ambientSky.r, f.ambientSky.g, f.ambientSky.b);
+                glUniform3f(p.ambientGround, f.ambientGround.r, f.ambientGround.g, f.ambientGround.b);
+            }
+            glUniform1i(p.first, static_cast<GLint>(b.firstTexel));
+            glUniform1i(p.stride, static_cast<GLint>(b.stride));
+            glActiveTexture(GL_TEXTURE0);
+            GLuint tex = b.texture ? TextureFor(*b.texture) : 0;
+            glBindTexture(GL_TEXTURE_2D, tex ? tex : white_);
+            glUniform1i(p.hasTexture, tex ? 1 : 0);
+            switch (b.blend) {
+                case BlendMode::Opaque:
+                    glDisable(GL_BLEND);
+                    glDepthMask(GL_TRUE);
+                    break;
+                case BlendMode::Alpha:
+                    glEnable(GL_BLEND);
+                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                    glDepthMask(GL_FALSE);
+                    break;
+                case BlendMode::Additive:
+                    glEnable(GL_BLEND);
+                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+                    glDepthMask(GL_FALSE);
+                    break;
+            }
+            if (b.shader == ShaderKind::Particle) glDisable(GL_CULL_FACE);
+            else glEnable(GL_CULL_FACE);
+            glBindVertexArray(mesh->vao);
+            glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(b.count));
+        }
+        glBindVertexArray(0);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        if (target != &screen_) Resolve(*target);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    void DrawOverlay(const OverlayList& list, int width, int height) override {
+        if (list.Empty()) return;
+        std::string error;
+        if (!screen_.fbo) {
+            if (width <= 0 || height <= 0) return;
+            if (!EnsureTarget(screen_, width, height, options_.samples, 24, GL_RGBA8, error)) return;
+        }
+        const int w = screen_.width, h = screen_.height;
+        glBindFramebuffer(GL_FRAMEBUFFER, DrawFbo(screen_));
+        glViewport(0, 0, w, h);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glUseProgram(overlay_);
+        glUniform2f(glGetUniformLocation(overlay_, "uScreen"), static_cast<float>(w), static_cast<float>(h));
+        glUniform1i(glGetUniformLocation(overlay_, "uTexture"), 0);
+        glBindVertexArray(overlayVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, overlayVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(OverlayVertex)),
+                     list.vertices.data(), GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, overlayIbo_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices.size() * sizeof(uint32_t)),
+                     list.indices.data(), GL_STREAM_DRAW);
+        glActiveTexture(GL_TEXTURE0);
+        for (const OverlayDraw& d : list.draws) {
+            if (d.indexCount == 0) continue;
+            GLuint tex = d.texture ? TextureFor(*d.texture) : 0;
+            glBindTexture(GL_TEXTURE_2D, tex ? tex : white_);
+            if (d.clip) {
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(static_cast<GLint>(d.clipRect.x), static_cast<GLint>(d.clipRect.y),
+                          std::max(0, static_cast<GLint>(d.clipRect.z)), std::max(0, static_cast<GLint>(d.clipRect.w)));
+            } else {
+                glDisable(GL_SCISSOR_TEST);
+            }
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.indexCount), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(static_cast<uintptr_t>(d.firstIndex) * sizeof(uint32_t)));
+        }
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_BLEND);
+        glBindVertexArray(0);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        screenDrawn_ = true;
+    }
+
+    void EndFrame() override {
+        if (!screen_.fbo) return;
+        Resolve(screen_);
+        if (options_.present && options_.presentWidth > 0 && options_.presentHeight > 0) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, screen_.fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glViewport(0, 0, options_.presentWidth, options_.presentHeight);
+            if (!screenDrawn_) {
+                glClearColor(0, 0, 0, 1);
+                glClear(GL_COLOR_BUFFER_BIT);
+            }
+            glBlitFramebuffer(0, 0, screen_.width, screen_.height, 0, 0, options_.presentWidth,
+                              options_.presentHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        }
+    }
+
+    bool ReadScreen(Image& out) override { return ReadTarget(screen_, out); }
+
+    bool ReadTexture(const RenderTexture& texture, Image& out) override {
+        auto it = targets_.find(texture.Id());
+        if (it == targets_.end()) return false;
+        return ReadTarget(it->second, out);
+    }
+
+private:
+    void ReportOnce(const std::string& message) {
+        if (reported_.insert(message).second) log::Error("renderer: " + message);
+    }
+
+    void DrawBackground(const DrawFrame& f, int w, int h) {
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        glUseProgram(background_);
+        glUniform3f(glGetUniformLocation(background_, "uTop"), f.backgroundTop.r, f.backgroundTop.g, f.backgroundTop.b);
+        glUniform3f(glGetUniformLocation(background_, "uBottom"), f.backgroundBottom.r, f.backgroundBottom.g,
+                    f.backgroundBottom.b);
+        glUniform2f(glGetUniformLocation(background_, "uAspect"), 1.0f,
+                    static_cast<float>(h) / static_cast<float>(std::max(1, w)));
+        glBindVertexArray(emptyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        glDepthMask(GL_TRUE);
+    }
+
+    GpuMesh* MeshFor(const Mesh& m) {
+        GpuMesh& g = meshes_[m.Id()];
+        if (g.version == m.Version()) return g.bad ? nullptr : &g;
+        g.version = m.Version();
+        std::string problem = m.Validate();
+        if (!problem.empty() || m.indices.empty()) {
+            g.bad = true;
+            ReportOnce("mesh \"" + m.name + "\" is not drawn: " + (problem.empty() ? "it has no triangles" : problem));
+            return nullptr;
+        }
+        g.bad = false;
+        g.skinLayout = m.IsSkinned() || m.BlendShapeCount() > 0;
+        const size_t n = m.vertices.size();
+        const size_t floats = g.skinLayout ? 32 : 12;
+        std::vector<float> data(n * floats, 0.0f);
+        for (size_t i = 0; i < n; ++i) {
+            float* d = &data[i * floats];
+            const Vec3 p = m.vertices[i];
+            const Vec3 nn = i < m.normals.size() ? m.normals[i] : Vec3(0, 0, -1);
+            const Vec2 uv = i < m.uv.size() ? m.uv[i] : Vec2(0);
+            const Color c = i < m.colors.size() ? m.colors[i] : Color::White();
+            const float base[12] = {p.x, p.y, p.z, nn.x, nn.y, nn.z, uv.x, uv.y, c.r, c.g, c.b, c.a};
+            std::memcpy(d, base, sizeof base);
+            if (!g.skinLayout) continue;
+            if (i < m.boneWeights.size()) {
+                const BoneWeight& w = m.boneWeights[i];
+                for (int k = 0; k < 4; ++k) {
+                    d[12 + k] = static_cast<float>(std::max(0, w.index[static_cast<size_t>(k)]));
+                    d[16 + k] = std::max(0.0f, w.weight[static_cast<size_t>(k)]);
+                }
+            }
+            for (int s = 0; s < kMaxGpuBlendShapes && s < m.BlendShapeCount(); ++s) {
+                const BlendShape& shape = m.blendShapes[static_cast<size_t>(s)];
+                const Vec3 dp = shape.deltaVertices[i];
+                const Vec3 dn = i < shape.deltaNormals.size() ? shape.deltaNormals[i] : Vec3(0);
+                float* o = d + 20 + s * 6;
+                o[0] = dp.x, o[1] = dp.y, o[2] = dp.z, o[3] = dn.x, o[4] = dn.y, o[5] = dn.z;
+            }
+        }
+        if (!g.vao) {
+            glGenVertexArrays(1, &g.vao);
+            glGenBuffers(1, &g.vbo);
+            glGenBuffers(1, &g.ibo);
+        }
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)),
+                     m.indices.data(), GL_STATIC_DRAW);
+        const GLsizei stride = static_cast<GLsizei>(floats * sizeof(float));
+        auto attrib = [&](GLuint loc, int size, int offset) {
+            glEnableVertexAttribArray(loc);
+            glVertexAttribPointer(loc, size, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(static_cast<uintptr_t>(offset) * sizeof(float)));
+        };
+        attrib(0, 3, 0);
+        attrib(1, 3, 3);
+        attrib(2, 2, 6);
+        attrib(3, 4, 8);
+        if (g.skinLayout) {
+            attrib(4, 4, 12);
+            attrib(5, 4, 16);
+            attrib(6, 3, 20);
+            attrib(7, 3, 23);
+            attrib(8, 3, 26);
+            attrib(9, 3, 29);
+        } else {
+            for (GLuint loc = 4; loc < 10; ++loc) glDisableVertexAttribArray(loc);
+        }
+        glBindVertexArray(0);
+        g.indexCount = static_cast<GLsizei>(m.indices.size());
+        return &g;
+    }
+
+    GLuint TextureFor(const Texture& t) {
+        if (auto* rt = dynamic_cast<const RenderTexture*>(&t)) {
+            auto it = targets_.find(rt->Id());
+            return it == targets_.end() ? 0 : it->second.color;
+        }
+        auto* t2 = dynamic_cast<const Texture2D*>(&t);
+        if (!t2) return 0;
+        GpuTexture& g = textures_[t.Id()];
+        if (g.id && g.version == t.Version()) return g.id;
+        if (!g.id) glGenTextures(1, &g.id);
+        g.version = t.Version();
+        glBindTexture(GL_TEXTURE_2D, g.id);
+        // Our pictures run from the top; GL's texture rows from the bottom, so that v = 0 is
+        // the bottom of the picture, as in render textures.
+        const size_t row = static_cast<size_t>(t2->Width()) * 4;
+        std::vector<uint8_t> flipped(t2->Pixels().size());
+        for (int y = 0; y < t2->Height(); ++y)
+            std::memcpy(&flipped[static_cast<size_t>(y) * row],
+                        &t2->Pixels()[static_cast<size_t>(t2->Height() - 1 - y) * row], row);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t2->Width(), t2->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     flipped.data());
+        const bool linear = t.filterMode == FilterMode::Bilinear;
+        if (linear) glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
+        const GLint wrap = t.wrapMode == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        return g.id;
+    }
+
+    static void FreeMesh(GpuMesh& g) {
+        if (g.vao) glDeleteVertexArrays(1, &g.vao);
+        if (g.vbo) glDeleteBuffers(1, &g.vbo);
+        if (g.ibo) glDeleteBuffers(1, &g.ibo);
+        g = GpuMesh{};
+    }
+
+    void Free() {
+        for (auto& [id, m] : meshes_) FreeMesh(m);
+        meshes_.clear();
+        for (auto& [id, t] : textures_) glDeleteTextures(1, &t.id);
+        textures_.clear();
+        for (auto& [id, t] : targets_) FreeTarget(t);
+        targets_.clear();
+        FreeTarget(screen_);
+        for (auto& kind : programs_)
+            for (Program& p : kind)
+                if (p.id) glDeleteProgram(p.id);
+        if (background_) glDeleteProgram(background_);
+        if (overlay_) glDeleteProgram(overlay_);
+        if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+        if (overlayVao_) glDeleteVertexArrays(1, &overlayVao_);
+        if (overlayVbo_) glDeleteBuffers(1, &overlayVbo_);
+        if (overlayIbo_) glDeleteBuffers(1, &overlayIbo_);
+        if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
+        if (instanceTexture_) glDeleteTextures(1, &instanceTexture_);
+        if (white_) glDeleteTextures(1, &white_);
+    }
+
+    GLBackendOptions options_;
+    Program programs_[3][2];
+    GLuint background_ = 0, overlay_ = 0, emptyVao_ = 0;
+    GLuint overlayVao_ = 0, overlayVbo_ = 0, overlayIbo_ = 0;
+    GLuint instanceBuffer_ = 0, instanceTexture_ = 0, white_ = 0;
+    GLsizeiptr instanceCapacity_ = 16;
+    std::unordered_map<uint64_t, GpuMesh> meshes_;
+    std::unordered_map<uint64_t, GpuTexture> textures_;
+    std::unordered_map<uint64_t, Target> targets_;
+    Target screen_;
+    bool screenDrawn_ = false;
+    std::set<std::string> reported_;
+};
+
+}  // namespace
+
+std::unique_ptr<GLRenderBackend> GLRenderBackend::Create(const GLBackendOptions& options, std::string& error) {
+    auto b = std::make_unique<GLBackend>(options);
+    if (!b->Init(error)) return nullptr;
+    return b;
+}
+
+}  // namespace engine::render_detail

@@ -1,0 +1,27 @@
+#pragma once
+// The OpenGL 3.3 core backend. It needs a current context (the window driver or an offscreen
+// context makes one). Screen views draw into a multisampled target of the view's size; at the
+// end of the frame that target is resolved and, when presenting, copied to the window.
+#include <memory>
+#include <string>
+
+#include "engine/render/Backend.h"
+
+namespace engine::render_detail {
+
+struct GLBackendOptions {
+    // Copy each finished frame to the context's own framebuffer (a window) at this size.
+    bool present = false;
+    int presentWidth = 0;
+    int presentHeight = 0;
+    int samples = 4;  // multisampling of screen views and render textures (1: off)
+};
+
+class GLRenderBackend : public RenderBackend {
+public:
+    // Null, with `error`, when the context lacks what the renderer needs.
+    static std::unique_ptr<GLRenderBackend> Create(const GLBackendOptions& options, std::string& error);
+    virtual void SetPresentSize(int width, int height) = 0;
+};
+
+}  // namespace engine::render_detail
