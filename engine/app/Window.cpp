@@ -1,0 +1,407 @@
+// The SDL2 window driver, the offscreen GL context of headless screenshots, and screenshots.
+#include "engine/app/Window.h"
+
+#include <epoxy/gl.h>
+// After epoxy: SDL must not pull in its own GL header.
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <thread>
+#include <utility>
+
+#include "engine/app/FrameLoop.h"
+#include "engine/app/Runner.h"
+#include "engine/app/Script.h"
+#include "engine/core/Screen.h"
+#include "engine/input/Input.h"
+#include "engine/log/Log.h"
+#include "engine/render/GLBackend.h"
+#include "engine/render/Image.h"
+#include "engine/render/RenderWorld.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+
+namespace {
+
+using render_detail::GLBackendOptions;
+using render_detail::GLRenderBackend;
+
+std::string g_pendingShot;
+
+void SetContextAttributes() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // The renderer draws into its own multisampled targets; the window needs no depth of its own.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+}
+
+// A display is something a player can see: SDL's offscreen and dummy drivers are not.
+bool DriverShowsWindows(const char* driver) {
+    return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+
+// The one hidden context of the process, made on first use and kept: tests start and stop many
+// offscreen renderers, and making contexts over and over is slow under Mesa.
+struct HiddenContext {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+};
+HiddenContext g_hidden;
+bool g_sdlVideo = false;
+int g_offscreenUsers = 0;
+
+bool InitVideo(std::string& error) {
+    if (g_sdlVideo) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+        g_sdlVideo = true;
+        return true;
+    }
+    // An X display that cannot be reached must not stop a screenshot: SDL's offscreen driver
+    // draws through EGL without one.
+    std::string first = SDL_GetError();
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+        g_sdlVideo = true;
+        return true;
+    }
+    error = "no video driver (" + first + "; offscreen: " + SDL_GetError() + ")";
+    return false;
+}
+
+bool MakeHiddenContext(std::string& error) {
+    if (g_hidden.context) return SDL_GL_MakeCurrent(g_hidden.window, g_hidden.context) == 0 ||
+                                 (error = std::string("cannot use the GL context: ") + SDL_GetError(), false);
+    if (!InitVideo(error)) return false;
+    SetContextAttributes();
+    g_hidden.window = SDL_CreateWindow("tether (offscreen)", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 16,
+                                       16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!g_hidden.window) {
+        error = std::string("cannot make a hidden window for GL: ") + SDL_GetError();
+        return false;
+    }
+    g_hidden.context = SDL_GL_CreateContext(g_hidden.window);
+    if (!g_hidden.context) {
+        error = std::string("cannot make an OpenGL 3.3 core context: ") + SDL_GetError();
+        SDL_DestroyWindow(g_hidden.window);
+        g_hidden.window = nullptr;
+        return false;
+    }
+    return true;
+}
+
+// Screen cameras draw at the engine's screen size; views come from the cameras each frame.
+void InstallRenderHook() { FrameLoop::SetRenderHook(RenderFrameHook); }
+
+bool WriteScreen(const std::string& path, std::string& error) {
+    Image shot;
+    if (!RenderWorld::Get().ReadScreen(shot) || shot.Empty()) {
+        error = path + ": nothing was drawn to the screen (is there a camera?)";
+        return false;
+    }
+    return WritePng(path, shot, error);
+}
+
+void LogShot(const std::string& path, bool ok, const std::string& error) {
+    if (ok) log::Info("screenshot written to " + path);
+    else log::Error("screenshot: " + error);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The window.
+
+struct Window {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    GLRenderBackend* backend = nullptr;  // owned by the render world
+    bool vsync = false;
+    int refresh = 60;
+    std::map<SDL_FingerID, int> fingers;  // SDL's finger ids to small ones, as phones give
+
+    int drawableW = 0, drawableH = 0, windowW = 0, windowH = 0;
+
+    void UpdateSizes() {
+        SDL_GetWindowSize(window, &windowW, &windowH);
+        SDL_GL_GetDrawableSize(window, &drawableW, &drawableH);
+        drawableW = std::max(1, drawableW);
+        drawableH = std::max(1, drawableH);
+        Screen::SetSize(drawableW, drawableH);
+        if (backend) backend->SetPresentSize(drawableW, drawableH);
+    }
+
+    Vec2 ToScreen(int x, int y) const {
+        // SDL counts from the top-left in window units; the engine from the bottom-left in pixels.
+        const float sx = static_cast<float>(drawableW) / static_cast<float>(std::max(1, windowW));
+        const float sy = static_cast<float>(drawableH) / static_cast<float>(std::max(1, windowH));
+        return {static_cast<float>(x) * sx, static_cast<float>(windowH - y) * sy};
+    }
+
+    int FingerId(SDL_FingerID f, bool begin) {
+        auto it = fingers.find(f);
+        if (it != fingers.end()) return it->second;
+        if (!begin) return -1;
+        int id = 0;
+        while (std::any_of(fingers.begin(), fingers.end(), [&](const auto& kv) { return kv.second == id; })) ++id;
+        fingers[f] = id;
+        return id;
+    }
+};
+
+bool OpenWindow(Window& w, const RunOptions& options, std::string& error) {
+    // Portrait 9:16 at most 85% of the display's height.
+    int height = 1280;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0)
+        height = std::min(height, static_cast<int>(usable.h * 0.85));
+    height = std::max(height, 320);
+    int width = height * 9 / 16;
+    // An explicit --size keeps its shape, fitted to the display.
+    if (options.width != 1080 || options.height != 1920) {
+        const float aspect = static_cast<float>(options.width) / static_cast<float>(options.height);
+        width = static_cast<int>(std::lround(static_cast<float>(height) * aspect));
+    }
+    SetContextAttributes();
+    w.window = SDL_CreateWindow("Tether", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!w.window) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(w.window, 180, 320);
+    w.context = SDL_GL_CreateContext(w.window);
+    if (!w.context) {
+        error = std::string("cannot make an OpenGL 3.3 core context: ") + SDL_GetError();
+        return false;
+    }
+    // Adaptive vsync where the driver has it, plain vsync otherwise, else our own pacing.
+    w.vsync = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(w.window), &mode) == 0 && mode.refresh_rate > 0)
+        w.refresh = mode.refresh_rate;
+    float ddpi = 0;
+    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(w.window), &ddpi, nullptr, nullptr) == 0 && ddpi > 0)
+        Screen::SetDpi(ddpi);
+
+    GLBackendOptions o;
+    o.present = true;
+    std::string why;
+    auto backend = GLRenderBackend::Create(o, why);
+    if (!backend) {
+        error = "the renderer cannot start: " + why;
+        return false;
+    }
+    w.backend = backend.get();
+    RenderWorld::Get().SetBackend(std::move(backend));
+    w.UpdateSizes();
+    return true;
+}
+
+void CloseWindow(Window& w) {
+    // GL objects go while their context is current.
+    if (w.context) SDL_GL_MakeCurrent(w.window, w.context);
+    RenderWorld::Get().SetBackend(nullptr);
+    if (w.context) SDL_GL_DeleteContext(w.context);
+    if (w.window) SDL_DestroyWindow(w.window);
+    w = Window{};
+}
+
+// Returns false when the player asked to leave.
+bool PumpEvents(Window& w) {
+    SDL_Event e;
+    bool keepGoing = true;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: keepGoing = false; break;
+            case SDL_KEYDOWN:
+                if (e.key.keysym.sym == SDLK_ESCAPE) keepGoing = false;
+                if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+                    const bool full = SDL_GetWindowFlags(w.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                    SDL_SetWindowFullscreen(w.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                    w.UpdateSizes();
+                }
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+                    w.UpdateSizes();
+                break;
+            case SDL_MOUSEMOTION: Input::QueueMouseMove(w.ToScreen(e.motion.x, e.motion.y)); break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                // The engine numbers buttons left 0, right 1, middle 2.
+                int b = e.button.button == SDL_BUTTON_LEFT    ? 0
+                        : e.button.button == SDL_BUTTON_RIGHT ? 1
+                        : e.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                               : -1;
+                if (b >= 0) Input::QueueMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN, w.ToScreen(e.button.x, e.button.y));
+                break;
+            }
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                const bool begin = e.type == SDL_FINGERDOWN;
+                const int id = w.FingerId(e.tfinger.fingerId, begin);
+                if (id < 0) break;
+                const Vec2 p(e.tfinger.x * static_cast<float>(w.drawableW),
+                             (1.0f - e.tfinger.y) * static_cast<float>(w.drawableH));
+                const TouchPhase phase = begin ? TouchPhase::Began
+                                         : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                                  : TouchPhase::Moved;
+                Input::QueueTouch(id, phase, p);
+                if (e.type == SDL_FINGERUP) w.fingers.erase(e.tfinger.fingerId);
+                break;
+            }
+            default: break;
+        }
+    }
+    return keepGoing;
+}
+
+int RunInWindow(Window& w, const RunOptions& options, const InputScript* script,
+                const std::function<bool()>& afterFrame) {
+    InstallRenderHook();
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    int status = 0;
+    for (int frame = 1; options.frames < 0 || frame <= options.frames; ++frame) {
+        if (!PumpEvents(w)) break;
+        if (script) script->Apply(frame);
+        const auto now = Clock::now();
+        double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        if (frame == 1 || dt <= 0) dt = 1.0 / 60.0;
+        FrameLoop::RunFrame(dt);
+
+        const bool lastFrame = options.frames > 0 && frame == options.frames;
+        if (!g_pendingShot.empty()) {
+            std::string error;
+            const std::string path = std::exchange(g_pendingShot, {});
+            LogShot(path, WriteScreen(path, error), error);
+        }
+        if (lastFrame && !options.screenshot.empty()) {
+            std::string error;
+            if (!WriteScreen(options.screenshot, error)) {
+                std::fprintf(stderr, "tether: --screenshot: %s\n", error.c_str());
+                status = 1;
+            }
+        }
+        SDL_GL_SwapWindow(w.window);
+
+        // Pace to the target frame rate when vsync does not, or runs faster than the target.
+        const int target = Time::TargetFrameRate() > 0 ? Time::TargetFrameRate() : 60;
+        if (!w.vsync || w.refresh > target + 1) {
+            const auto due = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
+            std::this_thread::sleep_until(due);
+        }
+        if (QuitRequested() || (afterFrame && afterFrame())) break;
+    }
+    return status;
+}
+
+int RunWithoutWindow(const RunOptions& options, const InputScript* script,
+                     const std::function<bool()>& afterFrame) {
+    InstallRenderHook();
+    RunHeadless(options, script, [&] {
+        if (!g_pendingShot.empty()) {
+            std::string error;
+            const std::string path = std::exchange(g_pendingShot, {});
+            LogShot(path, WriteScreenshot(path, error), error);
+        }
+        return afterFrame && afterFrame();
+    });
+    if (options.screenshot.empty()) return 0;
+    std::string error;
+    if (!WriteScreenshot(options.screenshot, error)) {
+        std::fprintf(stderr, "tether: --screenshot: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int RunGame(const RunOptions& options, const InputScript* script, const std::function<bool()>& afterFrame) {
+    if (options.headless) return RunWithoutWindow(options, script, afterFrame);
+
+    std::string error;
+    Window w;
+    if (!InitVideo(error) || !DriverShowsWindows(SDL_GetCurrentVideoDriver())) {
+        std::fprintf(stderr, "tether: no display here (%s); running headless instead\n",
+                     error.empty() ? (std::string("video driver \"") + SDL_GetCurrentVideoDriver() + "\"").c_str()
+                                   : error.c_str());
+        RunOptions headless = options;
+        headless.headless = true;
+        if (headless.frames < 0) headless.frames = 300;
+        return RunWithoutWindow(headless, script, afterFrame);
+    }
+    if (!OpenWindow(w, options, error)) {
+        CloseWindow(w);
+        std::fprintf(stderr, "tether: %s; running headless instead\n", error.c_str());
+        RunOptions headless = options;
+        headless.headless = true;
+        if (headless.frames < 0) headless.frames = 300;
+        return RunWithoutWindow(headless, script, afterFrame);
+    }
+    const int status = RunInWindow(w, options, script, afterFrame);
+    CloseWindow(w);
+    return status;
+}
+
+bool RequestScreenshot(const std::string& path) {
+    if (!g_pendingShot.empty() || path.empty()) return false;
+    g_pendingShot = path;
+    return true;
+}
+
+std::unique_ptr<OffscreenRenderer> OffscreenRenderer::Start(std::string& error) {
+    if (!MakeHiddenContext(error)) return nullptr;
+    if (g_offscreenUsers == 0) {
+        GLBackendOptions o;
+        auto backend = GLRenderBackend::Create(o, error);
+        if (!backend) return nullptr;
+        RenderWorld::Get().SetBackend(std::move(backend));
+    }
+    ++g_offscreenUsers;
+    return std::unique_ptr<OffscreenRenderer>(new OffscreenRenderer());
+}
+
+OffscreenRenderer::~OffscreenRenderer() {
+    if (--g_offscreenUsers == 0) {
+        SDL_GL_MakeCurrent(g_hidden.window, g_hidden.context);
+        RenderWorld::Get().SetBackend(nullptr);
+    }
+}
+
+bool OffscreenRenderer::Capture(Image& out) {
+    RenderWorld::Get().RenderFrame();
+    if (RenderWorld::Get().FrameStats().cameras == 0) return false;
+    return RenderWorld::Get().ReadScreen(out);
+}
+
+bool WriteScreenshot(const std::string& path, std::string& error) {
+    if (RenderWorld::Get().Graphical() && g_offscreenUsers == 0) {
+        // A window is drawing: its last frame is the picture.
+        return WriteScreen(path, error);
+    }
+    std::string why;
+    auto gl = OffscreenRenderer::Start(why);
+    if (!gl) {
+        error = path + ": the GL renderer is not available (" + why + ")";
+        return false;
+    }
+    Image shot;
+    if (!gl->Capture(shot)) {
+        error = path + ": nothing was drawn (the scene has no camera)";
+        return false;
+    }
+    return WritePng(path, shot, error);
+}
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#pragma once
+// The window driver: the game in an SDL2 window with an OpenGL 3.3 core context (portrait 9:16
+// by default, resizable, high-DPI aware; F11 toggles full screen, Esc leaves), frame pacing at
+// the target frame rate, and SDL mouse and touch events into the engine's input state.
+//
+// Screenshots always come from the real GL renderer. A windowed run reads its last frame back; a
+// headless run steps its frames without drawing and then draws the final state once through an
+// offscreen GL context (SDL's offscreen driver needs no X server; under Xvfb a hidden window
+// serves), so that `--headless --frames N --screenshot PATH` works on any CI machine with Mesa.
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+struct RunOptions;
+class InputScript;
+struct Image;
+
+// Runs the game as the options say: headless with --headless, otherwise in a window; without a
+// display it says so in one line and runs headless. `afterFrame` is called after every frame and
+// ends the run by returning true. Returns the process exit status: 0, or 1 when a screenshot
+// that was asked for could not be written.
+int RunGame(const RunOptions& options, const InputScript* script,
+            const std::function<bool()>& afterFrame = {});
+
+// Asks for a PNG of the next frame drawn (at the end of the current one in headless runs). The
+// result is logged; false at once when another request is pending.
+bool RequestScreenshot(const std::string& path);
+
+// The GL renderer without a visible window, for headless screenshots and tests. While one
+// exists the render world draws through it; destroying it goes back to the headless backend.
+class OffscreenRenderer {
+public:
+    // Null, with `error` saying why (no GL 3.3, no video driver at all).
+    static std::unique_ptr<OffscreenRenderer> Start(std::string& error);
+    ~OffscreenRenderer();
+
+    // Draws a whole frame of the current scene now (every camera and the overlay) and reads the
+    // screen back. False when nothing was drawn (no camera).
+    bool Capture(Image& out);
+
+private:
+    OffscreenRenderer() = default;
+};
+
+// Draws the scene once through the GL renderer (starting an offscreen one if needed) and writes
+// it as a PNG. False with `error` naming the file or the cause.
+bool WriteScreenshot(const std::string& path, std::string& error);
+
+}  // namespace engine
