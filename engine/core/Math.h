@@ -14,6 +14,13 @@ using Quat = glm::quat;
 using Mat4 = glm::mat4;
 using Vec2i = glm::ivec2;
 
+// A half-line: cameras make them through screen points and 3D physics casts them.
+struct Ray {
+    Vec3 origin{0, 0, 0};
+    Vec3 direction{0, 0, 1};
+    Vec3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
 inline Quat QuatIdentity() { return Quat(1.0f, 0.0f, 0.0f, 0.0f); }
 
 // Rotation from Euler angles in degrees, applied z first, then x, then y.

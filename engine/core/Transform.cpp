@@ -10,6 +10,7 @@
 namespace engine {
 
 void Transform::MarkDirty() {
+    ++changeCount_;
     // Invariant: a dirty node has only dirty descendants, so the walk stops at the first one.
     if (dirty_) return;
     dirty_ = true;

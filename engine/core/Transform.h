@@ -57,6 +57,10 @@ public:
     // rotation/scale decomposition twice.
     void SetPositionAndRotation(const Vec3& p, const Quat& q);
 
+    // Counts every change of any transform in the process. The physics worlds compare it with
+    // the value at their last scan, so that a world where nothing moved skips the scan.
+    static unsigned long long ChangeCount() { return changeCount_; }
+
 private:
     friend class SceneObject;
     friend class World;
@@ -71,6 +75,7 @@ private:
     mutable Mat4 world_{1.0f};
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable bool dirty_ = false;
+    inline static unsigned long long changeCount_ = 0;
 };
 
 }  // namespace engine
