@@ -1,0 +1,56 @@
+#pragma once
+// 2D physics queries and world settings. The board lies in the plane z = 0; queries see the
+// colliders of shown objects whose collider component is enabled, on the layers of a mask
+// (bit n stands for layer n). Before answering, a query brings every body and collider up to
+// date with transforms moved since the last physics step.
+#include <limits>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Collider2D;
+class Rigidbody2D;
+
+struct RaycastHit2D {
+    Collider2D* Collider = nullptr;
+    Rigidbody2D* Rigidbody = nullptr;  // the collider's body; null for a collider standing alone
+    Vec2 Point{0, 0};
+    Vec2 Normal{0, 0};   // the surface normal at the hit; minus the direction for a start inside
+    float Distance = 0;  // from the ray's origin
+    float Fraction = 0;  // Distance over the length of the ray
+};
+
+class Physics2D {
+public:
+    static constexpr int IgnoreRaycastLayer = 2;
+    static constexpr int DefaultRaycastLayers = ~(1 << IgnoreRaycastLayer);
+    static constexpr int AllLayers = -1;
+    // Rays longer than this are cut to it (an infinite distance means "as far as it goes").
+    static constexpr float MaxRayDistance = 1.0e6f;
+
+    // Every collider the ray meets, nearest first. A collider that contains the origin is
+    // reported at distance 0 with the origin as point. The direction need not be unit length.
+    // A ray of zero length, or with NaN or infinite components, is refused (logged, no hits).
+    static std::vector<RaycastHit2D> RaycastAll(Vec2 origin, Vec2 direction,
+                                                float distance = std::numeric_limits<float>::infinity(),
+                                                int layerMask = DefaultRaycastLayers);
+    // The same into a caller's buffer (cleared first), for loops that cast many rays.
+    static void RaycastAll(Vec2 origin, Vec2 direction, float distance, int layerMask,
+                           std::vector<RaycastHit2D>& results);
+
+    // Every collider overlapping the box of full size `size` centred at `point`, turned by
+    // `angle` degrees. Negative or non-finite sizes are refused (logged, nothing found).
+    static std::vector<Collider2D*> OverlapBoxAll(Vec2 point, Vec2 size, float angle = 0,
+                                                  int layerMask = DefaultRaycastLayers);
+    static void OverlapBoxAll(Vec2 point, Vec2 size, float angle, int layerMask,
+                              std::vector<Collider2D*>& results);
+
+    static Vec2 Gravity();
+    static void SetGravity(Vec2 gravity);
+    // Pushes moved transforms into their bodies now (queries and steps do it by themselves).
+    static void SyncTransforms();
+};
+
+}  // namespace engine
