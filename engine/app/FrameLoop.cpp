@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
+#include "engine/render/RenderWorld.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
@@ -71,6 +72,7 @@ void ResetEngine() {
     Time::Reset();
     Input::Reset();
     Profiler::Reset();
+    RenderWorld::Reset();
     g_render = nullptr;
 }
 

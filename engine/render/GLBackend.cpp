@@ -8,9 +8,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Screen.h"
 #include "engine/log/Log.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/UiGlRenderer.h"
 
 namespace engine::render_detail {
 
@@ -438,6 +440,8 @@ public:
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(OverlayVertex, color)));
         glBindVertexArray(0);
+        // The interface draws over every frame; without it the scene still draws.
+        ui_.Init();
         return glGetError() == GL_NO_ERROR || (error = "OpenGL reported an error while setting up", false);
     }
 
@@ -633,16 +637,28 @@ public:
     }
 
     void EndFrame() override {
-        if (!screen_.fbo) return;
+        if (!screenDrawn_) {
+            // No screen camera this frame: the interface alone, over black.
+            std::string error;
+            if (!EnsureTarget(screen_, std::max(1, Screen::Width()), std::max(1, Screen::Height()), options_.samples,
+                              24, GL_RGBA8, error))
+                return;
+            glBindFramebuffer(GL_FRAMEBUFFER, DrawFbo(screen_));
+            glViewport(0, 0, screen_.width, screen_.height);
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+        if (ui_.Ready()) {
+            glBindFramebuffer(GL_FRAMEBUFFER, DrawFbo(screen_));
+            glViewport(0, 0, screen_.width, screen_.height);
+            ui_.RenderFrame(Vec2i(screen_.width, screen_.height));
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
         Resolve(screen_);
         if (options_.present && options_.presentWidth > 0 && options_.presentHeight > 0) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, screen_.fbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
             glViewport(0, 0, options_.presentWidth, options_.presentHeight);
-            if (!screenDrawn_) {
-                glClearColor(0, 0, 0, 1);
-                glClear(GL_COLOR_BUFFER_BIT);
-            }
             glBlitFramebuffer(0, 0, screen_.width, screen_.height, 0, 0, options_.presentWidth,
                               options_.presentHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -794,6 +810,7 @@ private:
     }
 
     void Free() {
+        ui_.Shutdown();
         for (auto& [id, m] : meshes_) FreeMesh(m);
         meshes_.clear();
         for (auto& [id, t] : textures_) glDeleteTextures(1, &t.id);
@@ -827,6 +844,7 @@ private:
     Target screen_;
     bool screenDrawn_ = false;
     std::set<std::string> reported_;
+    UiGlRenderer ui_;
 };
 
 }  // namespace

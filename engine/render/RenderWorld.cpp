@@ -553,7 +553,6 @@ bool RenderWorld::ReadTexture(const RenderTexture& texture, Image& out) {
 
 void RenderWorld::Reset() {
     RenderWorld& w = Get();
-    w.backend_ = MakeHeadlessBackend();
     w.viewSource_ = nullptr;
     w.overlays_.clear();
     w.frameStats_ = {};

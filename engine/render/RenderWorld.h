@@ -89,7 +89,8 @@ public:
     bool ReadScreen(Image& out);
     bool ReadTexture(const RenderTexture& texture, Image& out);
 
-    // Drops the backend and every registration (tests, shutdown).
+    // Forgets the view source, the overlay drawers, the counts and the render settings; the
+    // backend stays (whoever set it owns that choice). Part of resetting the engine.
     static void Reset();
 
 private:

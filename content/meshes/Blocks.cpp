@@ -1,0 +1,192 @@
+#include "content/meshes/Blocks.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "content/meshes/MeshBuilder.h"
+#include "content/meshes/Palette.h"
+
+namespace content::meshes {
+
+using engine::Color;
+using engine::Material;
+using engine::MaterialPtr;
+using engine::MeshPtr;
+
+namespace {
+
+constexpr float kHalf = 0.45f;
+// Everything on a block's face sits just in front of it.
+constexpr float kFace = -kHalf;
+
+int Segments(int detail) { return detail <= 0 ? 5 : detail == 1 ? 2 : 1; }
+
+// The back of a block never faces the camera: the cheap levels leave it out.
+const bool* Faces(int detail) {
+    static const bool all[6] = {true, true, true, true, true, true};
+    static const bool front[6] = {true, true, true, true, true, false};
+    return detail >= 2 ? front : all;
+}
+
+void Arrow(MeshBuilder& b, float angleDeg, const Color& c) {
+    // A chevron pointing outwards from the middle of the face.
+    const float a = glm::radians(angleDeg);
+    const Vec2 dir(std::cos(a), std::sin(a)), side(-dir.y, dir.x);
+    const Vec2 tip = dir * 0.36f;
+    const Vec2 base = dir * 0.22f;
+    std::vector<Vec2> tri = {tip, base - side * 0.10f, base + side * 0.10f};
+    b.Extrude(tri, kFace - 0.035f, kFace + 0.02f, 0.012f, 1, c, false);
+}
+
+// Diagonal stripes clipped to a square: the parts of the square with a <= x + y < b.
+std::vector<Vec2> StripePiece(float half, float a, float bnd) {
+    std::vector<Vec2> poly = {{-half, half}, {half, half}, {half, -half}, {-half, -half}};
+    auto clip = [](const std::vector<Vec2>& in, float k, float sign) {
+        // Keeps points with sign * (x + y - k) >= 0.
+        std::vector<Vec2> out;
+        for (size_t i = 0; i < in.size(); ++i) {
+            const Vec2 p = in[i], q = in[(i + 1) % in.size()];
+            const float dp = sign * (p.x + p.y - k), dq = sign * (q.x + q.y - k);
+            if (dp >= 0) out.push_back(p);
+            if ((dp >= 0) != (dq >= 0)) out.push_back(p + (q - p) * (dp / (dp - dq)));
+        }
+        return out;
+    };
+    poly = clip(poly, a, 1);
+    if (poly.size() < 3) return {};
+    poly = clip(poly, bnd, -1);
+    return poly.size() < 3 ? std::vector<Vec2>{} : poly;
+}
+
+void FlatPolygon(MeshBuilder& b, const std::vector<Vec2>& poly, float z, const Color& c) {
+    if (poly.size() < 3) return;
+    std::vector<uint32_t> v;
+    for (const Vec2& p : poly) v.push_back(b.Vertex(Vec3(p, z), Vec3(0, 0, -1), p * 0.5f + 0.5f, c));
+    for (size_t i = 1; i + 1 < v.size(); ++i) b.Triangle(v[0], v[i], v[i + 1]);
+}
+
+void Snowflake(MeshBuilder& b, const Color& c) {
+    for (int arm = 0; arm < 6; ++arm) {
+        const float a = glm::radians(90.0f + 60.0f * static_cast<float>(arm));
+        const Vec2 d(std::cos(a), std::sin(a)), s(-d.y, d.x);
+        auto bar = [&](Vec2 from, Vec2 to, float w) {
+            const Vec2 dir = glm::normalize(to - from), n(-dir.y, dir.x);
+            std::vector<Vec2> q = {from - n * w, to - n * w, to + n * w, from + n * w};
+            b.Extrude(q, kFace - 0.03f, kFace + 0.01f, 0.008f, 1, c, false);
+        };
+        bar(Vec2(0), d * 0.33f, 0.028f);
+        // Two twigs on each arm.
+        const Vec2 m = d * 0.2f;
+        bar(m, m + (d + s) * 0.085f, 0.02f);
+        bar(m, m + (d - s) * 0.085f, 0.02f);
+    }
+}
+
+MeshPtr Build(BlockKind kind, int detail) {
+    auto mesh = std::make_shared<Mesh>();
+    MeshBuilder b(*mesh);
+    const int seg = Segments(detail);
+    const Color white = Color::White();
+    switch (kind) {
+        case BlockKind::Matching:
+            mesh->name = "Block Matching";
+            b.RoundedBox(Vec3(0), Vec3(kHalf), 0.17f, seg, white, Faces(detail));
+            break;
+        case BlockKind::Moving: {
+            mesh->name = "Block Moving";
+            b.RoundedBox(Vec3(0), Vec3(kHalf), 0.12f, seg, white, Faces(detail));
+            const Color arrow{0.50f, 0.31f, 0.17f, 1};
+            for (int i = 0; i < 4; ++i) Arrow(b, 90.0f * static_cast<float>(i), arrow);
+            if (detail == 0) {
+                // A small stud in the middle, the handle the finger takes.
+                b.Sphere(Vec3(0, 0, kFace + 0.02f), 0.075f, 16, 8, arrow);
+            }
+            break;
+        }
+        case BlockKind::Death: {
+            mesh->name = "Block Death";
+            b.RoundedBox(Vec3(0), Vec3(kHalf), 0.1f, seg, {0.26f, 0.23f, 0.32f, 1}, Faces(detail));
+            // A recessed panel of red and black stripes on the face.
+            const float half = 0.31f;
+            const Color red{1.0f, 0.24f, 0.22f, 1}, dark{0.13f, 0.11f, 0.16f, 1};
+            const float step = 0.155f;
+            int i = 0;
+            for (float a = -2 * half - step; a < 2 * half + step; a += step, ++i)
+                FlatPolygon(b, StripePiece(half, a, a + step), kFace - 0.004f, (i % 2) ? red : dark);
+            break;
+        }
+        case BlockKind::Freeze: {
+            mesh->name = "Block Freeze";
+            b.RoundedBox(Vec3(0), Vec3(kHalf), 0.06f, std::max(1, seg - 1), white, Faces(detail));
+            Snowflake(b, Color{1.25f, 1.3f, 1.35f, 1});
+            break;
+        }
+    }
+    mesh->name.append(1, ' ').append(std::to_string(detail));
+    Finish(*mesh);
+    return mesh;
+}
+
+}  // namespace
+
+MeshPtr BlockMesh(BlockKind kind, int detail) {
+    static std::array<std::array<MeshPtr, kBlockDetailLevels>, 4> cache;
+    detail = std::clamp(detail, 0, kBlockDetailLevels - 1);
+    MeshPtr& slot = cache[static_cast<size_t>(kind)][static_cast<size_t>(detail)];
+    if (!slot) slot = Build(kind, detail);
+    return slot;
+}
+
+std::vector<engine::MeshLod> BlockLods(BlockKind kind) {
+    return {{BlockMesh(kind, 1), 90.0f}, {BlockMesh(kind, 2), 36.0f}};
+}
+
+MaterialPtr BlockMaterial(BlockKind kind) {
+    static const std::array<MaterialPtr, 4> materials = [] {
+        std::array<MaterialPtr, 4> m;
+        m[0] = PairMaterials()[0];
+        m[1] = Material::Create("Standard", "Block Moving");
+        m[1]->SetColor(Material::kAlbedoColor, {0.95f, 0.80f, 0.56f, 1});
+        m[1]->SetColor(Material::kEmissionColor, {0.10f, 0.08f, 0.05f, 1});
+        m[1]->SetFloat(Material::kFresnelScale, 0.3f);
+        m[1]->SetFloat(Material::kGlossiness, 0.35f);
+        m[2] = Material::Create("Standard", "Block Death");
+        m[2]->SetColor(Material::kAlbedoColor, {1, 1, 1, 1});
+        m[2]->SetColor(Material::kEmissionColor, {0.07f, 0.02f, 0.03f, 1});
+        m[2]->SetFloat(Material::kFresnelPower, 2.0f);
+        m[2]->SetFloat(Material::kFresnelScale, 0.35f);
+        m[2]->SetFloat(Material::kGlossiness, 0.5f);
+        m[3] = Material::Create("Standard", "Block Freeze");
+        m[3]->SetColor(Material::kAlbedoColor, {0.74f, 0.91f, 1.0f, 1});
+        m[3]->SetColor(Material::kEmissionColor, {0.10f, 0.16f, 0.22f, 1});
+        m[3]->SetFloat(Material::kFresnelPower, 1.6f);
+        m[3]->SetFloat(Material::kFresnelScale, 0.75f);
+        m[3]->SetFloat(Material::kGlossiness, 0.95f);
+        return m;
+    }();
+    return materials[static_cast<size_t>(kind)];
+}
+
+MeshPtr CellMarkerMesh() {
+    static const MeshPtr mesh = [] {
+        auto m = std::make_shared<Mesh>("Cell Marker");
+        MeshBuilder b(*m);
+        // A light tile with a slightly deeper middle: an empty socket in the board.
+        b.Extrude(RoundedRectOutline(0.47f, 0.47f, 0.12f, 4), 0.47f, 0.5f, 0.015f, 1,
+                  {0.98f, 0.99f, 1.0f, 1}, false);
+        b.Extrude(RoundedRectOutline(0.38f, 0.38f, 0.08f, 4), 0.465f, 0.47f, 0.004f, 1,
+                  {0.84f, 0.89f, 0.96f, 1}, false);
+        Finish(*m);
+        return m;
+    }();
+    return mesh;
+}
+
+void SetUpBlockRenderer(engine::MeshRenderer& r, BlockKind kind, MaterialPtr material) {
+    r.mesh = BlockMesh(kind, 0);
+    r.lods = BlockLods(kind);
+    r.SetSharedMaterial(material ? std::move(material) : BlockMaterial(kind));
+}
+
+}  // namespace content::meshes

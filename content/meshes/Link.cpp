@@ -1,0 +1,115 @@
+#include "content/meshes/Link.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "content/meshes/MeshBuilder.h"
+#include "content/meshes/Palette.h"
+#include "engine/core/World.h"
+
+namespace content::meshes {
+
+namespace {
+
+constexpr float kCord = 0.034f;
+constexpr float kBead = 0.085f;
+
+float BoneX(int i) { return static_cast<float>(i) / static_cast<float>(kLinkBones - 1); }
+
+// Gives the vertices added since `from` to one bone, or blends them between the two bones
+// nearest their x.
+void Bind(engine::Mesh& m, size_t from, int bone) {
+    for (size_t i = from; i < m.vertices.size(); ++i) {
+        engine::BoneWeight w;
+        if (bone >= 0) {
+            w.index = {bone, 0, 0, 0};
+            w.weight = {1, 0, 0, 0};
+        } else {
+            const float t = std::clamp(m.vertices[i].x, 0.0f, 1.0f) * static_cast<float>(kLinkBones - 1);
+            const int b0 = std::min(static_cast<int>(t), kLinkBones - 2);
+            const float f = t - static_cast<float>(b0);
+            w.index = {b0, b0 + 1, 0, 0};
+            w.weight = {1 - f, f, 0, 0};
+        }
+        m.boneWeights.push_back(w);
+    }
+}
+
+}  // namespace
+
+engine::MeshPtr LinkMesh() {
+    static const engine::MeshPtr mesh = [] {
+        auto m = std::make_shared<engine::Mesh>("Link");
+        MeshBuilder b(*m);
+        const Color cord{0.96f, 0.83f, 0.45f, 1};
+        const Color bead{1.0f, 1.0f, 1.0f, 1};
+
+        // The cord: a tube along x, with rings close enough to bend smoothly between bones.
+        std::vector<Vec3> path;
+        std::vector<float> radii;
+        const int rings = (kLinkBones - 1) * 4;
+        for (int k = 0; k <= rings; ++k) {
+            path.emplace_back(static_cast<float>(k) / rings, 0, 0);
+            radii.push_back(kCord);
+        }
+        const size_t cordStart = m->vertices.size();
+        b.Tube(path, radii, 8, cord);
+        const size_t cordEnd = m->vertices.size();
+        Bind(*m, cordStart, -1);
+
+        // The beads, slightly flattened towards the camera, one on each bone.
+        std::vector<std::pair<size_t, size_t>> beads;
+        for (int i = 0; i < kLinkBones; ++i) {
+            const size_t start = m->vertices.size();
+            const float r = (i == 0 || i == kLinkBones - 1) ? kBead * 1.2f : kBead;
+            b.Sphere(Vec3(0), 1.0f, 14, 8, bead,
+                     glm::translate(engine::Mat4(1.0f), Vec3(BoneX(i), 0, 0)) *
+                         glm::scale(engine::Mat4(1.0f), Vec3(r, r * 0.8f, r)));
+            Bind(*m, start, i);
+            beads.emplace_back(start, m->vertices.size());
+        }
+
+        // Strain: the cord thins to 55%, beads shrink to 72% and squeeze along the link.
+        engine::BlendShape strain;
+        strain.name = kLinkStrainShape;
+        strain.deltaVertices.assign(m->vertices.size(), Vec3(0));
+        strain.deltaNormals.assign(m->vertices.size(), Vec3(0));
+        for (size_t i = cordStart; i < cordEnd; ++i) {
+            const Vec3 p = m->vertices[i];
+            strain.deltaVertices[i] = Vec3(0, p.y, p.z) * -0.45f;
+        }
+        for (int k = 0; k < kLinkBones; ++k) {
+            const Vec3 c(BoneX(k), 0, 0);
+            for (size_t i = beads[static_cast<size_t>(k)].first; i < beads[static_cast<size_t>(k)].second; ++i) {
+                const Vec3 d = m->vertices[i] - c;
+                strain.deltaVertices[i] = Vec3(d.x * -0.45f, d.y * -0.28f, d.z * -0.2f);
+            }
+        }
+        m->blendShapes.push_back(strain);
+
+        // Bind poses: bone i sits at (x_i, 0, 0) with the mesh's own axes.
+        for (int i = 0; i < kLinkBones; ++i)
+            m->bindPoses.push_back(glm::inverse(glm::translate(engine::Mat4(1.0f), Vec3(BoneX(i), 0, 0))));
+        Finish(*m);
+        return m;
+    }();
+    return mesh;
+}
+
+std::vector<engine::Ref<engine::SceneObject>> BuildLinkVisual(engine::SceneObject& root) {
+    std::vector<engine::Ref<engine::SceneObject>> bones;
+    for (int i = 0; i < kLinkBones; ++i) {
+        engine::SceneObject* bone = engine::World::Get().Create(std::string("Bone ").append(std::to_string(i)), &root.GetTransform());
+        bone->GetTransform().SetLocalPosition(Vec3(BoneX(i), 0, 0));
+        bones.emplace_back(bone);
+    }
+    auto* r = root.AddComponent<engine::SkinnedMeshRenderer>();
+    r->sharedMesh = LinkMesh();
+    r->bones = bones;
+    r->SetSharedMaterial(LinkMaterial());
+    return bones;
+}
+
+}  // namespace content::meshes
