@@ -1,0 +1,238 @@
+#include "platform/data/DataFolder.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <optional>
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::mutex& FolderMutex() {
+    static std::mutex m;
+    return m;
+}
+
+std::optional<fs::path>& Folder() {
+    static std::optional<fs::path> folder;
+    return folder;
+}
+
+std::string Quoted(const fs::path& p) {
+    std::string out(1, '"');
+    out += p.string();
+    out += '"';
+    return out;
+}
+
+std::string Cause(int err) { return std::strerror(err); }
+
+// Writes all of `text`, resuming after interruptions and short writes.
+bool WriteAll(int fd, std::string_view text, int& err) {
+    const char* p = text.data();
+    size_t left = text.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            err = errno;
+            return false;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The temporary name of one writer process: a killed writer leaves its file behind, and the next
+// writer clears those of processes that no longer run.
+std::string TempPrefix(const fs::path& target) { return target.filename().string() + ".tmp-"; }
+
+void RemoveStaleTemps(const fs::path& target) {
+    std::error_code ec;
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    const std::string prefix = TempPrefix(target);
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        char* stop = nullptr;
+        const long pid = std::strtol(name.c_str() + prefix.size(), &stop, 10);
+        if (!stop || *stop || pid <= 0 || pid == static_cast<long>(::getpid())) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;  // its writer still runs
+        std::error_code ignored;
+        fs::remove(it->path(), ignored);
+    }
+}
+
+bool SyncFolder(const fs::path& folder, int& err) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        err = errno;
+        return false;
+    }
+    const int rc = ::fsync(fd);
+    err = errno;
+    ::close(fd);
+    // Some file systems cannot sync a folder; the rename has happened all the same.
+    return rc == 0 || err == EINVAL || err == ENOTSUP;
+}
+
+}  // namespace
+
+fs::path DefaultDataFolder() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
+        return fs::path(xdg) / "tether";
+    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local" / "share" / "tether";
+    return fs::path("tether-data");
+}
+
+fs::path DataFolder() {
+    std::lock_guard lock(FolderMutex());
+    if (!Folder()) Folder() = DefaultDataFolder();
+    return *Folder();
+}
+
+void SetDataFolder(fs::path folder) {
+    std::lock_guard lock(FolderMutex());
+    Folder() = std::move(folder);
+}
+
+bool ReadWholeFile(const fs::path& path, std::string& text, std::string& error, size_t maxBytes) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        error = Quoted(path) + ": " + Cause(errno);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = Quoted(path) + ": not a regular file";
+        return false;
+    }
+    if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        error = Quoted(path) + ": " + std::to_string(st.st_size) + " bytes, more than the " +
+                std::to_string(maxBytes) + " that are read";
+        return false;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        error = Quoted(path) + ": " + Cause(errno);
+        return false;
+    }
+    std::string out;
+    out.reserve(static_cast<size_t>(st.st_size));
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = Quoted(path) + ": " + Cause(errno);
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        if (out.size() + static_cast<size_t>(n) > maxBytes) {
+            error = Quoted(path) + ": grew past the " + std::to_string(maxBytes) + " bytes that are read";
+            ::close(fd);
+            return false;
+        }
+        out.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    text = std::move(out);
+    return true;
+}
+
+bool WriteFileAtomic(const fs::path& path, std::string_view text, std::string& error) {
+    const fs::path folder = path.parent_path();
+    std::error_code ec;
+    if (!folder.empty()) {
+        fs::create_directories(folder, ec);
+        if (ec) {
+            error = "cannot create the folder " + Quoted(folder) + ": " + ec.message();
+            return false;
+        }
+    }
+    RemoveStaleTemps(path);
+    const fs::path temp = path.parent_path() / (TempPrefix(path) + std::to_string(::getpid()));
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = "cannot write " + Quoted(temp) + ": " + Cause(errno);
+        return false;
+    }
+    int err = 0;
+    bool ok = WriteAll(fd, text, err);
+    if (ok && ::fsync(fd) != 0) {
+        err = errno;
+        ok = false;
+    }
+    if (::close(fd) != 0 && ok) {
+        err = errno;
+        ok = false;
+    }
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+        err = errno;
+        ok = false;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        error = "cannot write " + Quoted(path) + ": " + Cause(err) + "; the old file is kept";
+        return false;
+    }
+    if (!SyncFolder(folder, err)) {
+        // The new file is in place; only its survival of a power cut is in doubt.
+        error = "wrote " + Quoted(path) + " but could not sync its folder: " + Cause(err);
+        return false;
+    }
+    return true;
+}
+
+bool AppendToFile(const fs::path& path, std::string_view text, std::string& error) {
+    std::error_code ec;
+    if (!path.parent_path().empty()) {
+        fs::create_directories(path.parent_path(), ec);
+        if (ec) {
+            error = "cannot create the folder " + Quoted(path.parent_path()) + ": " + ec.message();
+            return false;
+        }
+    }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = "cannot append to " + Quoted(path) + ": " + Cause(errno);
+        return false;
+    }
+    int err = 0;
+    const bool ok = WriteAll(fd, text, err);
+    ::close(fd);
+    if (!ok) error = "cannot append to " + Quoted(path) + ": " + Cause(err);
+    return ok;
+}
+
+bool MoveAside(const fs::path& path, fs::path& movedTo, std::string& error) {
+    std::error_code ec;
+    fs::path target = path.string() + ".bad";
+    for (int i = 1; fs::exists(target, ec) || ec; ++i) {
+        if (ec || i > 1000) {
+            error = "cannot find a free name to move " + Quoted(path) + " aside to";
+            return false;
+        }
+        target = path.string() + ".bad." + std::to_string(i);
+    }
+    if (::rename(path.c_str(), target.c_str()) != 0) {
+        error = "cannot move " + Quoted(path) + " aside to " + Quoted(target) + ": " + Cause(errno);
+        return false;
+    }
+    int err = 0;
+    SyncFolder(path.parent_path(), err);
+    movedTo = target;
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,41 @@
+#pragma once
+// The persistent data folder (saved progress, the SDK's files) and the whole-file operations the
+// game needs on it.
+//
+// Writes are atomic: the text goes to a temporary file in the same folder, which is flushed to
+// the disk and renamed over the target, and the folder itself is synced. A crash or power cut in
+// the middle leaves either the old file or the new one, never a mixture.
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// $XDG_DATA_HOME/tether, else $HOME/.local/share/tether, else "tether-data" in the working folder.
+std::filesystem::path DefaultDataFolder();
+
+// The folder in use: DefaultDataFolder() until SetDataFolder chooses another.
+std::filesystem::path DataFolder();
+void SetDataFolder(std::filesystem::path folder);
+
+// Larger files are refused rather than read: nothing the game keeps comes near it.
+inline constexpr size_t kMaxReadBytes = 64u << 20;
+
+// False with `error` (naming the path) when there is no regular file at `path` or it cannot be
+// read whole; a FIFO or a folder is refused without opening it, so a read never hangs.
+bool ReadWholeFile(const std::filesystem::path& path, std::string& text, std::string& error,
+                   size_t maxBytes = kMaxReadBytes);
+
+// Replaces the file at `path` with `text` atomically, creating the folder when missing. False
+// with `error` naming the path and the cause; the old file is then untouched.
+bool WriteFileAtomic(const std::filesystem::path& path, std::string_view text, std::string& error);
+
+// Appends `text` to the file at `path` (created when missing) in one write.
+bool AppendToFile(const std::filesystem::path& path, std::string_view text, std::string& error);
+
+// Renames the file at `path` to "<path>.bad", or "<path>.bad.1", "<path>.bad.2", … when earlier
+// ones exist, so that no earlier copy is lost. `movedTo` receives the new path.
+bool MoveAside(const std::filesystem::path& path, std::filesystem::path& movedTo, std::string& error);
+
+}  // namespace platform
