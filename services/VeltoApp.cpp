@@ -25,6 +25,8 @@ bool VeltoApp::SetApplicationKey(const std::string& key, std::string& error) {
 const std::string& VeltoApp::ApplicationKey() { return Key(); }
 
 void VeltoApp::init() {
+    // What the SDK has to say (a remote configuration it could not read) reaches the game's log.
+    sdk::SetMessageHandler([](const std::string& message) { Debug::LogWarning(message); });
     sdk::Settings settings;
     settings.ApplicationKey = ApplicationKey();
     std::string error;

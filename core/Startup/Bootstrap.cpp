@@ -3,7 +3,8 @@
 #include "core/Services/Services.h"
 #include "core/Startup/EngineConstants.h"
 #include "presentation/Debug.h"
-#include "services/StandIns/ProgressStandIn.h"
+#include "services/GameStorage.h"
+#include "services/Storages/Storages.h"
 
 void Bootstrap::OnCreate() {
     GameEventsListener::OnCreate();
@@ -42,13 +43,15 @@ void Bootstrap::LoadLeveL() {
         Debug::LogError("Bootstrap: no levels service in the services scene; no level is loaded");
         return;
     }
-    const int32_t buildIndex =
-        levels->GetLevelIndex(ProgressStandIn::Data().Level) + EngineConstants::START_LEVEL_INDEX;
+    const int32_t level = Tarvo::Storages::Storages::Get<GameStorage>().Data.Level;
+    const int32_t buildIndex = levels->GetLevelIndex(level) + EngineConstants::START_LEVEL_INDEX;
     // Not awaited: from here the level flow belongs to the game and scene services.
     StartRoutine(scenes->LoadScene(buildIndex, true));
 }
 
 void Bootstrap::GameVictoryEvent() {
-    ProgressStandIn::Data().Level += 1;
-    ProgressStandIn::Save();
+    // At the largest level number the player stays there rather than wrapping to a negative one.
+    if (!Tarvo::Storages::Storages::Get<GameStorage>().AdvanceLevel())
+        Debug::LogWarning("Bootstrap: the saved level is the largest there is and stays where it is");
+    Tarvo::Storages::Storages::Save<GameStorage>();
 }

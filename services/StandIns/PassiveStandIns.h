@@ -1,18 +1,17 @@
 #pragma once
-// Stand-ins for the services the start-up does not use, so that every slot of Services answers
-// until the real service is built. Each keeps the state its interface exposes and otherwise does
-// nothing: no input arrives, no screen exists, nothing is baked, played, felt or shown.
+// Stand-ins for the services not built yet, so that every slot of Services answers until the real
+// service is built. Each keeps the state its interface exposes and otherwise does nothing: no
+// input arrives, no screen exists, nothing is baked or played.
 #include <string>
 
-#include "core/Services/IAdsService.h"
 #include "core/Services/IAudioService.h"
-#include "core/Services/IFeedbackService.h"
 #include "core/Services/IInputService.h"
 #include "core/Services/ILocalisationService.h"
 #include "core/Services/INavigationService.h"
 #include "core/Services/IUIController.h"
 #include "core/Services/ServiceSlot.h"
 #include "engine/core/Component.h"
+#include "presentation/TransitionController.h"
 
 class InputServiceStandIn : public engine::ComponentT<InputServiceStandIn>, public IInputService {
 public:
@@ -34,14 +33,19 @@ private:
     bool _enabled = false;
 };
 
+// No screens yet; the screen transition is the real one, set by the UI scene's builder.
 class UIControllerStandIn : public engine::ComponentT<UIControllerStandIn>, public IUIController {
 public:
     static inline ServiceSlot<IUIController>& Instance = ServiceSlot<IUIController>::Slot;
 
+    engine::Ref<TransitionController> _transition;
+
     void HideAll() override {}
-    ITransitionController* Transition() const override { return nullptr; }
+    ITransitionController* Transition() const override { return _transition.Get(); }
     engine::Canvas* Canvas() const override { return nullptr; }
     BaseUI* GetScreen(std::type_index) const override { return nullptr; }
+
+    void RemapRefs(engine::RefRemapper& r) override { r(_transition); }
 
 protected:
     void OnCreate() override { Instance = this; }
@@ -92,17 +96,6 @@ private:
     bool _mute = false;
 };
 
-class FeedbackServiceStandIn : public engine::ComponentT<FeedbackServiceStandIn>, public IFeedbackService {
-public:
-    static inline ServiceSlot<IFeedbackService>& Instance = ServiceSlot<IFeedbackService>::Slot;
-
-    void Haptic(FeedbackHapticTypes) override {}
-    void HapticLimited(FeedbackHapticTypes) override {}
-
-protected:
-    void OnCreate() override { Instance = this; }
-};
-
 class LocalisationServiceStandIn : public engine::ComponentT<LocalisationServiceStandIn>,
                                    public ILocalisationService {
 public:
@@ -118,15 +111,4 @@ protected:
 
 private:
     Tarvo::Localisation::LanguageType _language{};  // English
-};
-
-class AdsServiceStandIn : public engine::ComponentT<AdsServiceStandIn>, public IAdsService {
-public:
-    static inline ServiceSlot<IAdsService>& Instance = ServiceSlot<IAdsService>::Slot;
-
-    // No advertisement is shown, so none ever closes.
-    void ShowLevelStartIntersitial(std::function<void()>) override {}
-
-protected:
-    void OnCreate() override { Instance = this; }
 };

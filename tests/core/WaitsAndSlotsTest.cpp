@@ -6,7 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/routine/Routine.h"
 #include "engine/time/Time.h"
-#include "services/StandIns/GameServiceStandIn.h"
+#include "services/GameService.h"
 
 namespace {
 
@@ -74,9 +74,9 @@ class SlotsTest : public enginetest::EngineTest {};
 TEST_F(SlotsTest, SlotIsSeenAtOnceAndEmptiesWhenItsServiceIsGone) {
     EXPECT_EQ(Services::Game(), nullptr);
     engine::SceneObject* holder = engine::CreateObject("GameService");
-    auto* game = holder->AddComponent<GameServiceStandIn>();
+    auto* game = holder->AddComponent<GameService>();
     EXPECT_EQ(Services::Game(), static_cast<IGameService*>(game));
-    EXPECT_EQ(GameServiceStandIn::Instance.Get(), Services::Game());
+    EXPECT_EQ(GameService::Instance.Get(), Services::Game());
 
     engine::Destroy(holder);
     Frames(1);

@@ -1,6 +1,10 @@
 #pragma once
 // A fresh run of the game's build per test: engine, SDK, saved progress and assets as at process
-// start, the SDK timed on the engine's real clock, and the log recorded.
+// start (the data folder an empty one of the test's own), the SDK timed on the engine's real
+// clock, and the log recorded.
+#include <unistd.h>
+
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -10,7 +14,9 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
 #include "platform/sdk/Sdk.h"
-#include "services/StandIns/ProgressStandIn.h"
+#include "platform/data/DataFolder.h"
+#include "services/GameStorage.h"
+#include "services/Storages/Storages.h"
 
 namespace startuptest {
 
@@ -26,8 +32,23 @@ protected:
     }
     static void Fresh() {
         sdk::Reset();
-        ProgressStandIn::Reset();
+        Tarvo::Storages::Storages::Clear();
         Tarvo::Configs::Configs::Clear();
+        std::error_code ec;
+        std::filesystem::remove_all(DataFolder(), ec);
+        platform::SetDataFolder(DataFolder());
+    }
+    static std::filesystem::path DataFolder() {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        return std::filesystem::temp_directory_path() /
+               ("tether-startup-" + std::to_string(::getpid()) + "-" + (test ? test->name() : "none"));
+    }
+    static GameStorage::GameStorageData& Progress() { return Tarvo::Storages::Storages::Get<GameStorage>().Data; }
+    // The saved file's text, "" when there is none.
+    static std::string SavedFile() {
+        std::string text, error;
+        platform::ReadWholeFile(Tarvo::Storages::Storages::FullPath<GameStorage>(), text, error);
+        return text;
     }
     // The game's build, with the SDK taking `sdkDelay` seconds of the engine's real clock.
     static void RegisterGame(double sdkDelay) {

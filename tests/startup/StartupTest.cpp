@@ -8,6 +8,7 @@
 #include "core/Startup/Bootstrap.h"
 #include "core/Startup/EngineConstants.h"
 #include "engine/core/World.h"
+#include "services/SceneService.h"
 #include "startup/StartupFixture.h"
 
 namespace {
@@ -88,12 +89,13 @@ TEST_F(StartupTest, SplashThenOneSecondThenTheRemoteServiceDecideWhenTheLevelIsA
         double sdkDelay;
         double askedAt;  // real seconds; < 0: never
     };
-    // The splash takes its load's couple of frames, then one second of scaled time; the SDK's
-    // delay runs on real time from the start.
+    // The splash takes its load's couple of frames and the transition's two fades (real time),
+    // then one second of scaled time; the SDK's delay runs on real time from the start.
+    const double splash = 3 / 60.0 + 2 * SceneService::TRANSITION_DURATION;
     const std::vector<Case> cases = {
-        {"SDK ready before the second is over", 1.0f, 0.2, 1.0 + 3 / 60.0},
+        {"SDK ready before the second is over", 1.0f, 0.2, 1.0 + splash},
         {"SDK ready after the second", 1.0f, 3.0, 3.0},
-        {"half-speed game time stretches the second", 0.5f, 0.2, 2.0 + 3 / 60.0},
+        {"half-speed game time stretches the second", 0.5f, 0.2, 2.0 + splash},
         {"SDK that never initialises", 1.0f, 1e9, -1},
     };
     for (const Case& c : cases) {
@@ -143,7 +145,7 @@ TEST_F(StartupTest, SavedLevelIsMappedOntoTheLevelScenesWithWrapAround) {
         RegisterGame(0.1);
         AddLevel("Level A");
         AddLevel("Level B");
-        ProgressStandIn::Data().Level = c.savedLevel;
+        Progress().Level = c.savedLevel;
         engine::SceneManager::Get().Boot(0);
 
         FramesUntil([] { return Services::Scene()->BuildIndex() >= EngineConstants::START_LEVEL_INDEX; });
@@ -166,8 +168,8 @@ TEST_F(StartupTest, VictoryAdvancesTheSavedLevelWhileTheStartupComponentLives) {
 
     Services::Game()->Victory();
     Services::Game()->Victory();  // a level ends once
-    EXPECT_EQ(ProgressStandIn::Data().Level, 2);
-    EXPECT_EQ(ProgressStandIn::SaveRequests(), 1);
+    EXPECT_EQ(Progress().Level, 2);
+    EXPECT_EQ(SavedFile(), "{\"Level\":2}");
 }
 
 TEST_F(StartupTest, RunStartedInALevelSceneHasNoStartupComponentButEveryService) {
@@ -190,8 +192,8 @@ TEST_F(StartupTest, RunStartedInALevelSceneHasNoStartupComponentButEveryService)
 
     Services::Game()->Victory();
     EXPECT_EQ(events.victory, 1);
-    EXPECT_EQ(ProgressStandIn::Data().Level, 1);  // only the start-up component advances it
-    EXPECT_EQ(ProgressStandIn::SaveRequests(), 0);
+    EXPECT_EQ(Progress().Level, 1);  // only the start-up component advances it
+    EXPECT_EQ(SavedFile(), "");
     Frames(120);
     EXPECT_EQ(ActiveIndex(), EngineConstants::START_LEVEL_INDEX + 1);
 }

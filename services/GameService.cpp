@@ -1,0 +1,108 @@
+#include "services/GameService.h"
+
+#include "core/Configs/Configs.h"
+#include "core/Configs/GameConfig.h"
+#include "core/Services/Services.h"
+#include "core/Services/ServicesEvents.h"
+#include "core/Startup/EngineConstants.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Button.h"
+#include "services/GameStorage.h"
+#include "services/Storages/Storages.h"
+
+namespace {
+
+using Screen = IGameScreens::Screen;
+
+IGameScreens* Screens() { return ServiceSlot<IGameScreens>::Slot.Get(); }
+
+bool IsDebug() {
+    const auto* config = Tarvo::Configs::Configs::Get<GameConfig>();
+    return config ? config->IsDebug : GameConfig{}.IsDebug;
+}
+
+}  // namespace
+
+void GameService::OnCreate() {
+    Instance = this;
+    engine::Time::SetTargetFrameRate(60);
+}
+
+void GameService::OnStart() {
+    if (IGameScreens* screens = Screens()) {
+        auto attach = [this](engine::Button* button, void (GameService::*handler)()) {
+            if (button) button->onClick += engine::Bind(this, handler);
+        };
+        attach(screens->NextButton(Screen::Victory), &GameService::OnNextButton);
+        attach(screens->NextButton(Screen::Defeat), &GameService::OnNextButton);
+        attach(screens->RestartButton(Screen::Victory), &GameService::OnRestartButton);
+        attach(screens->RestartButton(Screen::Defeat), &GameService::OnRestartButton);
+        attach(screens->RestartButton(Screen::Game), &GameService::OnRestartButton);
+    }
+    // A run begun directly in a level scene has no start-up component to set the level up.
+    if (!Services::Boot()) Init();
+}
+
+void GameService::SetShown(Screen screen, bool shown) {
+    if (IGameScreens* screens = Screens()) screens->SetShown(screen, shown);
+}
+
+void GameService::Init() {
+    _gameOver = false;
+    _level = Tarvo::Storages::Storages::Get<GameStorage>().Data.Level;
+    ServicesEvents::Init();
+    SetShown(Screen::Game, true);
+    SetShown(Screen::Debug, IsDebug());
+    if (IInputService* input = Services::Input()) input->SetEnabled(true);
+    if (IAdsService* ads = Services::Ads()) ads->ShowLevelStartIntersitial({});
+    StartRoutine(WaitForStartGame());
+}
+
+engine::Routine GameService::WaitForStartGame() {
+    co_await engine::While([] {
+        const IInputService* input = Services::Input();
+        return !input || !input->IsPressed();
+    });
+    ServicesEvents::StartGame();
+}
+
+void GameService::DeInit() { ServicesEvents::DeInit(); }
+
+void GameService::Victory() {
+    if (_gameOver) return;
+    GameOver();
+    SetShown(Screen::Victory, true);
+    ServicesEvents::Victory();
+}
+
+void GameService::Defeat() {
+    if (_gameOver) return;
+    GameOver();
+    SetShown(Screen::Defeat, true);
+    ServicesEvents::Defeat();
+}
+
+void GameService::GameOver() {
+    _gameOver = true;
+    SetShown(Screen::Game, false);
+    if (IInputService* input = Services::Input()) input->SetEnabled(false);
+}
+
+void GameService::OnNextButton() {
+    ISceneService* scenes = Services::Scene();
+    ILevelsService* levels = Services::Levels();
+    if (!scenes || !levels) return;
+    const int32_t level = Tarvo::Storages::Storages::Get<GameStorage>().Data.Level;
+    const int32_t buildIndex = levels->GetLevelIndex(level) + EngineConstants::START_LEVEL_INDEX;
+    // Not awaited: the switch runs on by itself, and this service outlives it.
+    StartRoutine(scenes->LoadScene(buildIndex, true));
+}
+
+void GameService::OnRestartButton() {
+    if (const ISceneService* scenes = Services::Scene()) StartRoutine(LoadLevel(scenes->BuildIndex()));
+}
+
+engine::Routine GameService::LoadLevel(int32_t buildIndex) {
+    if (ISceneService* scenes = Services::Scene()) co_await StartRoutine(scenes->LoadScene(buildIndex, true));
+    if (IInputService* input = Services::Input()) input->SetEnabled(true);
+}
