@@ -1,11 +1,18 @@
 // Tether: command line, then a window or a headless run of the game from its start-up scene.
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <optional>
 #include <string>
 
 #include "app/StartupTrace.h"
 #include "content/Build.h"
+#include "core/Services/Services.h"
+#include "core/Services/ServicesEvents.h"
+#include "core/Startup/EngineConstants.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/app/Runner.h"
 #include "engine/app/Script.h"
@@ -13,18 +20,70 @@
 #include "engine/random/Random.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
+#include "platform/data/DataFolder.h"
+#include "platform/haptics/Haptics.h"
 #include "platform/sdk/Sdk.h"
+#include "presentation/Debug.h"
+#include "services/GameStorage.h"
+#include "services/Storages/Storages.h"
 #include "services/VeltoApp.h"
 
 namespace {
 
 const std::vector<engine::FlagSpec> kFlags = {
     {"app-key", "KEY", "the SDK application key (seven lower-case letters)"},
-    {"sdk-delay", "SECONDS", "how long the SDK takes to initialise (default 0.5)"},
+    {"sdk-delay", "SECONDS", "how long the SDK takes to initialise (default 0 headless, else 0.5)"},
+    {"data-dir", "DIR", "where progress is saved (default $XDG_DATA_HOME/tether or ~/.local/share/tether)"},
+    {"remote-config", "FILE", "the SDK's remote configuration (default remote-config.json in the data folder)"},
+    {"start-level", "K", "open level scene K (from 1) first, as a developer starting from a level"},
+    {"until-level", "N", "stop once level number N has been set up"},
+    {"save-loop", "N", "advance and save the progress N times, then exit (crash-safety checks)"},
 };
 const std::vector<engine::FlagSpec> kSwitches = {
     {"until-startup", "", "stop once the start-up has asked for the player's level"},
 };
+
+// A whole number from `lo` to `hi`, or nothing (with a message naming the flag) when the value is
+// not one.
+std::optional<long> WholeNumber(const engine::RunOptions& options, const char* flag, long lo, long hi) {
+    auto value = options.Value(flag);
+    if (!value) return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    const long n = std::strtol(value->c_str(), &end, 10);
+    if (end == value->c_str() || *end || errno == ERANGE || n < lo || n > hi) {
+        std::fprintf(stderr, "tether: --%s: expected a whole number from %ld to %ld, got \"%s\"; ignored\n", flag, lo,
+                     hi, value->c_str());
+        return std::nullopt;
+    }
+    return n;
+}
+
+// Logs each level as it is set up, so that a run's log shows where the player got to.
+struct ProgressTrace {
+    int setUps = 0;
+    int32_t lastLevel = 0;
+    void LevelSetUp() {
+        ++setUps;
+        lastLevel = Services::Game() ? Services::Game()->Level() : 0;
+        const engine::Scene* active = engine::SceneManager::Get().ActiveScene();
+        Debug::LogFormat("Progress trace: level {0} set up in scene {1} \"{2}\" (frame {3})", lastLevel,
+                         active ? active->BuildIndex() : -1, active ? active->Name() : std::string("none"),
+                         engine::Time::FrameCount());
+    }
+};
+
+// The save path of a victory, N times over and nothing else: a crash-safety script kills this at
+// random moments and checks that the file always reads back.
+int SaveLoop(long saves) {
+    using Tarvo::Storages::Storages;
+    for (long i = 0; i < saves; ++i) {
+        Storages::Get<GameStorage>().AdvanceLevel();
+        if (!Storages::Save<GameStorage>()) return 1;
+    }
+    std::printf("saved %ld times; level %d\n", saves, Storages::Get<GameStorage>().Data.Level);
+    return 0;
+}
 
 // Bad values are reported with the flag they came from; the run goes on with the default.
 void ApplyGameFlags(const engine::RunOptions& options) {
@@ -33,6 +92,8 @@ void ApplyGameFlags(const engine::RunOptions& options) {
         std::fprintf(stderr, "tether: --app-key: %s; using the built-in key\n", error.c_str());
 
     sdk::HostSettings host;
+    // A headless run of N frames must end the same way every time: the SDK is ready at once.
+    host.InitDelaySeconds = options.headless ? 0.0 : 0.5;
     if (auto delay = options.Value("sdk-delay")) {
         char* end = nullptr;
         const double d = std::strtod(delay->c_str(), &end);
@@ -45,7 +106,14 @@ void ApplyGameFlags(const engine::RunOptions& options) {
     // The engine's real clock: in a headless run it advances by the fixed frame time, so the SDK
     // finishes in the same frame on every run.
     host.Clock = [] { return engine::Time::PreciseRealtime(); };
+    if (auto remote = options.Value("remote-config")) {
+        std::error_code ec;
+        if (!std::filesystem::exists(*remote, ec))
+            std::fprintf(stderr, "tether: --remote-config: no file \"%s\"; nothing is set remotely\n", remote->c_str());
+        host.RemoteConfigPath = *remote;
+    }
     sdk::Configure(std::move(host));
+    haptics::SetClock([] { return engine::Time::PreciseRealtime(); });
 }
 
 }  // namespace
@@ -76,18 +144,35 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tether: no window yet; running headless instead\n");
         if (options.frames < 0) options.frames = 300;
     }
+    platform::SetDataFolder(options.Value("data-dir") ? std::filesystem::path(*options.Value("data-dir"))
+                                                      : platform::DefaultDataFolder());
+    if (auto saves = WholeNumber(options, "save-loop", 0, 100000000)) return SaveLoop(*saves);
     ApplyGameFlags(options);
 
     content::RegisterBuild();
     app::StartupTrace trace;
     trace.Attach();
-    engine::SceneManager::Get().Boot(0);
+    ProgressTrace progress;
+    ServicesEvents::OnInit += engine::Bind(&progress, &ProgressTrace::LevelSetUp);
+
+    int first = EngineConstants::BOOTSTRAP_LEVEL_INDEX;
+    const int levelScenes = engine::SceneManager::Get().SceneCountInBuild() - EngineConstants::START_LEVEL_INDEX;
+    if (options.Value("start-level")) {
+        if (levelScenes <= 0)
+            std::fprintf(stderr, "tether: --start-level: the build has no level scene; starting normally\n");
+        else if (auto k = WholeNumber(options, "start-level", 1, levelScenes))
+            first = EngineConstants::START_LEVEL_INDEX + static_cast<int>(*k) - 1;
+    }
+    const auto untilLevel = WholeNumber(options, "until-level", 1, std::numeric_limits<int32_t>::max());
+    engine::SceneManager::Get().Boot(first);
 
     const bool untilStartup = options.Has("until-startup");
     engine::RunHeadless(options, options.script.empty() ? nullptr : &script, [&] {
         trace.AfterFrame();
+        if (untilLevel && progress.setUps > 0 && progress.lastLevel == *untilLevel) return true;
         return untilStartup && trace.Finished();
     });
+    ServicesEvents::OnInit -= engine::Bind(&progress, &ProgressTrace::LevelSetUp);
     engine::ResetEngine();
     return 0;
 }
