@@ -376,9 +376,10 @@ Physics2DWorld& Get() { return World::Get().GetSystem<Physics2DWorld>(); }
 }  // namespace
 
 std::vector<RaycastHit2D> Physics2D::RaycastAll(Vec2 origin, Vec2 direction, float distance, int layerMask) {
-    std::vector<RaycastHit2D> hits;
-    Get().RaycastAll(origin, direction, distance, layerMask, hits);
-    return hits;
+    // Collected in a kept buffer, handed out in one allocation of the right size.
+    static std::vector<RaycastHit2D> scratch;
+    Get().RaycastAll(origin, direction, distance, layerMask, scratch);
+    return std::vector<RaycastHit2D>(scratch.begin(), scratch.end());
 }
 
 void Physics2D::RaycastAll(Vec2 origin, Vec2 direction, float distance, int layerMask,
@@ -387,9 +388,9 @@ void Physics2D::RaycastAll(Vec2 origin, Vec2 direction, float distance, int laye
 }
 
 std::vector<Collider2D*> Physics2D::OverlapBoxAll(Vec2 point, Vec2 size, float angle, int layerMask) {
-    std::vector<Collider2D*> found;
-    Get().OverlapBoxAll(point, size, angle, layerMask, found);
-    return found;
+    static std::vector<Collider2D*> scratch;
+    Get().OverlapBoxAll(point, size, angle, layerMask, scratch);
+    return std::vector<Collider2D*>(scratch.begin(), scratch.end());
 }
 
 void Physics2D::OverlapBoxAll(Vec2 point, Vec2 size, float angle, int layerMask,
