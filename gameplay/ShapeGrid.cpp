@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/log/Log.h"
 #include "engine/random/Random.h"
 #include "engine/resources/Json.h"
+#include "presentation/Debug.h"
 
 namespace {
 
@@ -114,7 +114,7 @@ GridMap<GridPosition> ShapeGrid::CalculateLinks(const std::vector<GridPosition>&
                                      " among " + std::to_string(remaining - 1) +
                                      " unpaired cells (partners must not be the same cell or orthogonal "
                                      "neighbours)";
-                engine::log::Warning(reason);
+                Debug::LogWarning(reason);
                 if (why) *why = std::move(reason);
                 return {};
             }

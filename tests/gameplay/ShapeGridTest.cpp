@@ -83,7 +83,7 @@ TEST_F(ShapeGridTest, CalculateLinksGivesUpOnCellsThatCannotPair) {
         EXPECT_TRUE(links.Empty());
         EXPECT_NE(why.find("gave up after 1000 restarts"), std::string::npos) << why;
         ASSERT_EQ(log.lines.size(), 1u);
-        EXPECT_EQ(log.lines[0], why);
+        EXPECT_EQ(log.lines[0], "Warning: " + why);
     }
 }
 

@@ -1,0 +1,254 @@
+#include "gameplay/Block.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Configs/GameConfig.h"
+#include "core/Services/Services.h"
+#include "engine/core/Screen.h"
+#include "engine/core/World.h"
+#include "engine/physics2d/Collider2D.h"
+#include "engine/physics2d/DistanceJoint2D.h"
+#include "engine/physics2d/Physics2D.h"
+#include "engine/physics2d/Rigidbody2D.h"
+#include "engine/random/Random.h"
+#include "engine/render/Renderer.h"
+#include "engine/time/Time.h"
+#include "gameplay/BlockItem.h"
+#include "gameplay/GameSequence.h"
+#include "lib/ExtensionMethods/ExtensionMethods.h"
+
+namespace ext = Tarvo::Utils::ExtensionMethods;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+Vec2 Normalised(Vec2 v) {
+    const float length = glm::length(v);
+    return length > 0 ? v / length : Vec2(0, 0);
+}
+
+// The physics step's length, as the steering rules count it.
+float StepTime() { return engine::Time::FixedDeltaTime(); }
+
+}  // namespace
+
+float Block::SCREEN_DRAG_DISTANCE() {
+    static const float distance = static_cast<float>(engine::Screen::Width()) * 0.0005f;
+    return distance;
+}
+
+void Block::OnCreate() {
+    BlockBase::OnCreate();
+    if (_rigidbody) _rigidbody->SetGravityScale(0);
+}
+
+void Block::RemapRefs(engine::RefRemapper& r) {
+    BlockBase::RemapRefs(r);
+    r(_itemParent);
+    r(_connectedBlock);
+    r(OriginalItem);
+    r(BarItem);
+}
+
+void Block::SetKinematic(bool kinematic) {
+    if (_rigidbody) _rigidbody->SetKinematic(kinematic);
+}
+
+void Block::Init(const BlockInitData& data) {
+    GetTransform().SetRotation(engine::Euler(0, 0, static_cast<float>(engine::Random::Range(0, 3) * 90)));
+    BlockBase::Init(data.GridPosition);
+    const float s = LevelScale();
+    _connectedBlock = data.ConnectedBlock;
+    if (_connectedBlock) MaxDistance = glm::distance(Position(), _connectedBlock->Position()) + s * 0.05f;
+    OriginalItem = const_cast<BlockItem*>(data.Item);
+    if (OriginalItem) {
+        engine::Transform* anchor = _itemParent ? &_itemParent->GetTransform() : &GetTransform();
+        if (BlockItem* copy = engine::Instantiate(*OriginalItem, anchor)) copy->InBlockSetup();
+    }
+    _isMain = data.IsMain;
+    BarItem = data.BarItem;
+    StartRoutine(DelayedInit(_connectedBlock.Get(), _isMain));
+}
+
+engine::Routine Block::DelayedInit(Block* connectedBlock, bool isMain) {
+    engine::Ref<Block> partner = connectedBlock;
+    co_await engine::NextFrame();
+    if (isMain && partner && _distanceJoint2D) {
+        _distanceJoint2D->SetConnectedBody(partner->Rigidbody());
+        _distanceJoint2D->SetEnabled(true);
+        _distanceJoint2D->SetDistance(MaxDistance);
+    }
+    _inited = true;
+    OnInit.Raise(this);
+}
+
+bool Block::ApplyColor(const engine::MaterialPtr& colorMaterial) {
+    if (ColorApplied) return false;
+    BlockMaterial = colorMaterial;
+    if (colorMaterial && MeshRenderer) {
+        // Only the two colours change: the renderer keeps its own material for everything else.
+        engine::MaterialPropertyBlock block;
+        block.SetColor(MATERIAL_ALBEDO_COLOR_ID, colorMaterial->GetColor(MATERIAL_ALBEDO_COLOR_ID));
+        block.SetColor(MATERIAL_EMISSION_COLOR_ID, colorMaterial->GetColor(MATERIAL_EMISSION_COLOR_ID));
+        MeshRenderer->SetPropertyBlock(block);
+    }
+    ColorApplied = true;
+    return true;
+}
+
+void Block::StartDrag(Vec2 position, bool overideByConnected) {
+    if (!overideByConnected) {
+        if (IsDrag) return;
+        IsDrag = true;
+        if (_connectedBlock) _connectedBlock->StartDrag(position, true);
+    }
+    SetKinematic(false);
+    _dragStartPos = position;
+    _lastDragDistance = 0;
+    _magnetStartPos = Position();
+    if (::GameSequence* sequence = GameSequence()) sequence->SetPositionIsFree(CurrentGridPosition);
+}
+
+void Block::Drag(Vec2 position, Vec2& connectPoint) {
+    const Vec3 world = GetTransform().Position();
+    connectPoint = {world.x, world.y};
+    if (ConnectToBlock) return;
+    _lastDragDistance = std::max(_lastDragDistance, glm::distance(_dragStartPos, position));
+    const float power =
+        _magnetCurve.Evaluate(ext::MapClamped(_lastDragDistance, 0, SCREEN_DRAG_DISTANCE(), 0, 1));
+    CurrentMagnetPower = power;
+    const float a = std::clamp(power, 0.0f, 1.0f);
+    const Vec2 target = _magnetStartPos + (position - _magnetStartPos) * a;
+    Vec2 step = target - Position();
+    // The finger may jump; the block never moves more than half a unit in one step.
+    if (glm::length(step) > 0.5f) step = Normalised(step) * 0.5f;
+    if (_rigidbody) _rigidbody->SetVelocity(step / StepTime());
+}
+
+void Block::EndDrag(bool overideByConnected) {
+    if (!overideByConnected) {
+        if (!IsDrag) return;
+        IsDrag = false;
+        if (_connectedBlock) _connectedBlock->EndDrag(true);
+    }
+    _magnetLerp = 0;
+    _magnetStartPos = Position();
+    if (ConnectToBlock) return;
+    if (::GameSequence* sequence = GameSequence()) {
+        GridPosition g;
+        Vec3 world;
+        if (sequence->GetNearSwapPosition(*this, g) && sequence->GetWorldPosition(g, world)) {
+            _worldPosition = world;
+            _onDefaultPosition = true;
+            CurrentGridPosition = g;
+            sequence->SetPositionIsBusy(g);
+        }
+    }
+    if (_onDefaultPosition) {
+        SetKinematic(true);
+        if (_rigidbody) _rigidbody->SetVelocity({0, 0});
+    }
+}
+
+std::vector<engine::RaycastHit2D> Block::GetBlocksOnPath(Vec2 position) const {
+    std::vector<engine::RaycastHit2D> hits;
+    const Vec2 p = Position();
+    const Vec2 d = position - p;
+    const float length = glm::length(d);
+    // Two blocks on the same spot have no path between them to block.
+    if (!(length > 0)) return hits;
+    const Vec2 dir = d / length;
+    const int layers = GameConfig().BlockLayer;
+    const float side = 0.45f * LevelScale();
+    std::vector<engine::RaycastHit2D> ray;
+    for (const Vec2 origin : {p, p + side * Vec2(dir.y, -dir.x), p + side * Vec2(-dir.y, dir.x)}) {
+        engine::Physics2D::RaycastAll(origin, dir, length, layers, ray);
+        hits.insert(hits.end(), ray.begin(), ray.end());
+    }
+    return hits;
+}
+
+bool Block::CheckFreePath(Vec2 position) const {
+    for (const engine::RaycastHit2D& hit : GetBlocksOnPath(position)) {
+        const Block* other = hit.Collider ? hit.Collider->Object().GetComponent<Block>() : nullptr;
+        if (other != this) return false;
+    }
+    return true;
+}
+
+bool Block::CheckConnectToBlock() const {
+    const Block* partner = _connectedBlock.Get();
+    if (!partner) return false;
+    bool reachesPartner = false;
+    for (const engine::RaycastHit2D& hit : GetBlocksOnPath(partner->Position())) {
+        const Block* other = hit.Collider ? hit.Collider->Object().GetComponent<Block>() : nullptr;
+        if (!other || (other != partner && other != this)) return false;
+        reachesPartner = reachesPartner || other == partner;
+    }
+    return reachesPartner;
+}
+
+void Block::OnUpdate() {
+    Block* partner = _connectedBlock.Get();
+    if (!_isMain) ConnectToBlock = partner && partner->ConnectToBlock;
+    else if (Merging || (partner && partner->Merging)) ConnectToBlock = true;
+    else ConnectToBlock = CheckConnectToBlock();
+}
+
+void Block::OnPhysicsStep() {
+    if (!_inited || !_rigidbody) return;
+    Block* partner = _connectedBlock.Get();
+    if (!partner) return;
+    const float s = LevelScale();
+    const float dt = StepTime();
+    engine::Transform& t = GetTransform();
+    const Vec2 p = Position();
+    const Vec2 q = partner->Position();
+    ::GameSequence* sequence = GameSequence();
+
+    if (IsDrag && _onDefaultPosition && glm::distance(Vec3(p, 0), _worldPosition) > s) {
+        _onDefaultPosition = false;
+        SetKinematic(false);
+    }
+    CurrentDistance = glm::distance(p, q);
+    Vec2 v = _rigidbody->Velocity();
+    if (ConnectToBlock) {
+        if (_onDefaultPosition) {
+            _onDefaultPosition = false;
+            SetKinematic(false);
+            if (sequence) sequence->SetPositionIsFree(CurrentGridPosition);
+        }
+        v = Merging ? (q - p) * 6.0f : v * 0.95f + Normalised(q - p) * 5.0f;
+        _rigidbody->SetVelocity(v);
+        if (CurrentDistance < _mergeDistance) {
+            Merging = true;
+            if (_collider) _collider->SetEnabled(false);
+            t.SetLocalScale(_defaultScale * _mergeCurve.Evaluate(ext::Map01Out(CurrentDistance, _mergeDistance, 0)));
+            if (CurrentDistance < _mergeEffectDistance) OnMerge.Raise(this, partner);
+        }
+    } else {
+        const Vec3 scale = t.LocalScale();
+        if (scale != _defaultScale) t.SetLocalScale(scale + (_defaultScale - scale) * std::min(1.0f, 2.0f * dt));
+    }
+
+    if (!IsDrag) {
+        if (partner->IsDrag || !_onDefaultPosition) {
+            v = v * 0.9f + (q - p) * 0.5f;
+            if (!ConnectToBlock && partner->IsDrag) v = v * _magnetCurve.Evaluate(partner->CurrentMagnetPower);
+            _rigidbody->SetVelocity(v);
+        } else if (!ConnectToBlock) {
+            _rigidbody->SetAngularVelocity(0);
+            _magnetLerp += dt / _magnetEffectTime;
+            const float k = std::clamp(_magnetCurve.Evaluate(_magnetLerp), 0.0f, 1.0f);
+            _rigidbody->SetPosition(_magnetStartPos + (Vec2(_worldPosition) - _magnetStartPos) * k);
+        }
+    }
+    LastDirection = Vec3(Normalised(v), 0);
+}
+
+void Block::OnContactBegin2D(const engine::Contact2D&) {
+    if (!IsDrag) return;
+    if (IFeedbackService* feedback = Services::Feedback()) feedback->HapticLimited(FeedbackHapticTypes::LightImpact);
+}

@@ -1,0 +1,102 @@
+#pragma once
+// The matching block: one of a linked pair carrying the same item and colour. The player drags
+// either block and its partner follows through the link; as soon as nothing but the two of them
+// lies on the straight path between them they rush together, shrink into each other and the
+// main block reports the merge. A block let go without connecting parks in the nearest suitable
+// free cell, or drifts towards its partner when there is none.
+//
+// The work happens in three places: the drag calls of the play loop, a connection test in each
+// frame, and the steering of the 2D body in each physics step.
+#include <string>
+#include <vector>
+
+#include "engine/events/Event.h"
+#include "engine/physics2d/Contact2D.h"
+#include "engine/resources/Curve.h"
+#include "engine/routine/Routine.h"
+#include "gameplay/BlockBase.h"
+#include "gameplay/BlockInitData.h"
+
+namespace engine {
+struct RaycastHit2D;
+}  // namespace engine
+class BlockItem;
+
+class Block : public engine::ComponentT<Block, BlockBase>, public engine::ContactListener2D {
+public:
+    static constexpr const char* MATERIAL_ALBEDO_COLOR_ID = "_AlbedoColor";
+    static constexpr const char* MATERIAL_EMISSION_COLOR_ID = "_EmissionColor";
+    // Drag distances are compared with it in world units: the screen width in pixels x 0.0005,
+    // taken once, the first time a block needs it.
+    static float SCREEN_DRAG_DISTANCE();
+
+    // The link's length: the distance at initialisation plus 0.05 x the level scale factor.
+    float MaxDistance = 0;
+    float CurrentDistance = 0;
+    // Direction of the body's velocity after the last physics step, z = 0.
+    engine::Vec3 LastDirection{0, 0, 0};
+    // The path to the partner is clear, or merging has begun.
+    bool ConnectToBlock = false;
+    bool Merging = false;
+    bool ColorApplied = false;
+    float CurrentMagnetPower = 0;
+    engine::Ref<BlockItem> OriginalItem;  // on the item template; may be empty
+    engine::Ref<::BarItem> BarItem;
+    Block* ConnectedBlock() const { return _connectedBlock.Get(); }
+
+    // (this block, its partner): raised in each physics step in which the connecting pair is
+    // closer than _mergeEffectDistance. Only the main block's has a listener.
+    engine::Event<Block*, Block*> OnMerge;
+    // At the end of the delayed initialisation.
+    engine::Event<Block*> OnInit;
+
+    // Editor values, set on the template.
+    engine::AnimationCurve _mergeCurve;
+    float _mergeDistance = 1;
+    float _mergeEffectDistance = 0.25f;
+    engine::Ref<engine::SceneObject> _itemParent;
+    engine::AnimationCurve _magnetCurve;
+    float _magnetEffectTime = 0.1f;
+
+    void Init(const BlockInitData& data);
+    // False, changing nothing, when the block already has its colour.
+    bool ApplyColor(const engine::MaterialPtr& colorMaterial);
+
+    void StartDrag(engine::Vec2 position, bool overideByConnected) override;
+    void Drag(engine::Vec2 position, engine::Vec2& connectPoint) override;
+    void EndDrag(bool overideByConnected) override;
+
+    // No collider on the block layer other than this block's own lies on the three rays to
+    // `position` (the partner counts as an obstacle here).
+    bool CheckFreePath(engine::Vec2 position) const;
+    // The hits of the centre ray, then of the two side rays 0.45 x scale either side.
+    std::vector<engine::RaycastHit2D> GetBlocksOnPath(engine::Vec2 position) const;
+    // Only the two blocks of the pair lie on the rays to the partner, and one ray reaches it.
+    bool CheckConnectToBlock() const;
+
+    bool IsMain() const { return _isMain; }
+    bool IsInited() const { return _inited; }
+
+    void RemapRefs(engine::RefRemapper& r) override;
+
+    // Run-time state, read by the tests and the later board features.
+    engine::Vec2 _magnetStartPos{0, 0};
+    engine::Vec2 _dragStartPos{0, 0};
+    float _lastDragDistance = 0;
+    float _magnetLerp = 1;
+
+    void OnContactBegin2D(const engine::Contact2D& contact) override;
+
+protected:
+    void OnCreate() override;
+    void OnUpdate() override;
+    void OnPhysicsStep() override;
+
+private:
+    engine::Routine DelayedInit(Block* connectedBlock, bool isMain);
+    void SetKinematic(bool kinematic);
+
+    engine::Ref<Block> _connectedBlock;
+    bool _inited = false;
+    bool _isMain = false;
+};

@@ -1,0 +1,69 @@
+#pragma once
+// The base of every block on the board. It finds the block's physics and drawing parts, records
+// where the block started on the grid and in the world, leaves a cell marker under it, and takes
+// the three drag calls of the play loop. The base drag calls only keep IsDrag; the kinds that
+// move override them.
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/render/Material.h"
+#include "gameplay/GridPosition.h"
+
+namespace engine {
+class Collider;
+class Collider2D;
+class DistanceJoint2D;
+class MeshRenderer;
+class Rigidbody2D;
+}  // namespace engine
+class GameConfig;
+class GameSequence;
+
+class BlockBase : public engine::Component {
+public:
+    GridPosition StartGridPosition{0, 0};
+    // Equal to StartGridPosition until a matching block is parked elsewhere.
+    GridPosition CurrentGridPosition{0, 0};
+    // What the pointer ray hits; found at initialisation.
+    engine::Ref<engine::Collider> Collider3D;
+    // The renderer's shared material, found at creation; a matching block takes its pair's.
+    engine::MaterialPtr BlockMaterial;
+    engine::Ref<engine::MeshRenderer> MeshRenderer;
+    bool Inited = false;
+    bool IsDrag = false;
+
+    // x and y of the block's world position; setting it puts the block on the board plane.
+    engine::Vec2 Position() const;
+    void SetPosition(const engine::Vec2& position);
+    float VelocityMagnitude() const;
+    bool LinkedToGrid() const { return _onDefaultPosition; }
+    engine::Collider2D* Collider() const { return _collider.Get(); }
+    engine::Rigidbody2D* Rigidbody() const { return _rigidbody.Get(); }
+    // The main configuration asset; its defaults when the asset is missing.
+    static const ::GameConfig& GameConfig();
+    static ::GameSequence* GameSequence();
+
+    // The base initialisation, with the level's scale factor already applied to the block.
+    virtual void Init(GridPosition gridPosition);
+    virtual void StartDrag(engine::Vec2 position, bool overideByConnected);
+    // The base moves nothing and reports (0, 0).
+    virtual void Drag(engine::Vec2 position, engine::Vec2& connectPoint);
+    virtual void EndDrag(bool overideByConnected);
+
+    void RemapRefs(engine::RefRemapper& r) override;
+
+protected:
+    void OnCreate() override;
+
+    // The scale factor of the level being played; 1 with no controller (a block on its own).
+    static float LevelScale();
+
+    engine::Ref<engine::Rigidbody2D> _rigidbody;
+    engine::Ref<engine::Collider2D> _collider;
+    engine::Ref<engine::DistanceJoint2D> _distanceJoint2D;
+    // True while the block is held at, or being brought back to, its assigned cell.
+    bool _onDefaultPosition = true;
+    engine::Vec3 _defaultScale{1, 1, 1};
+    engine::Vec3 _worldPosition{0, 0, 0};
+    float _defaultRotation = 0;
+};

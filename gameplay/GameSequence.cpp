@@ -1,0 +1,315 @@
+#include "gameplay/GameSequence.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/Configs/Configs.h"
+#include "core/Configs/GameConfig.h"
+#include "core/Configs/RemoteConfig.h"
+#include "core/Services/IRemoteService.h"
+#include "core/Services/Services.h"
+#include "engine/core/Screen.h"
+#include "engine/core/World.h"
+#include "engine/physics2d/Collider2D.h"
+#include "engine/physics2d/Physics2D.h"
+#include "engine/random/Random.h"
+#include "engine/render/Camera.h"
+#include "gameplay/Block.h"
+#include "gameplay/BlockBase.h"
+#include "gameplay/BlockItem.h"
+#include "gameplay/LevelGrid.h"
+#include "gameplay/Link.h"
+#include "lib/ExtensionMethods/ExtensionMethods.h"
+#include "presentation/Debug.h"
+
+namespace ext = Tarvo::Utils::ExtensionMethods;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+const ShapeGrid& EmptyShape() {
+    static const ShapeGrid empty;
+    return empty;
+}
+
+bool EnableBar() {
+    if (auto* remote = Services::Remote()) return remote->RemoteConfigData().EnableBar;
+    // No remote service (a level played on its own): the built-in remote defaults.
+    if (auto* defaults = Tarvo::Configs::Configs::Get<Tarvo::Remote::RemoteConfig>()) return defaults->Data.EnableBar;
+    return Tarvo::Remote::RemoteConfigData{}.EnableBar;
+}
+
+}  // namespace
+
+const ::GameConfig& GameSequence::GameConfig() { return BlockBase::GameConfig(); }
+
+void GameSequence::OnCreate() { Instance = this; }
+
+void GameSequence::RemapRefs(engine::RefRemapper& r) {
+    r(_gridParent);
+    r(_grid);
+    r(_victoryObjects);
+    r(_blocks);
+}
+
+// ---- the grid ----
+
+CellKind GameSequence::KindOfCellValue(int32_t value) {
+    const auto& objects = GameConfig().GridObjectsData.GridObjects;
+    if (value <= 0 || static_cast<size_t>(value) > objects.size()) return CellKind::NoTemplate;
+    const BlockBase* prefab = objects[static_cast<size_t>(value - 1)].Block.GetComponent<BlockBase>();
+    if (!prefab) return CellKind::NoTemplate;
+    return dynamic_cast<const Block*>(prefab) ? CellKind::MatchingBlock : CellKind::OtherBlock;
+}
+
+float GameSequence::ScaleFactorOf(const ShapeGrid& grid) {
+    int minColumn = 999;
+    int maxColumn = -1;
+    for (const ShapeGridElement& row : grid.Rows)
+        for (size_t j = 0; j < row.Columns.size(); ++j)
+            if (row.Columns[j] != 0) {
+                minColumn = std::min(minColumn, static_cast<int>(j));
+                maxColumn = std::max(maxColumn, static_cast<int>(j));
+            }
+    const float width = static_cast<float>(maxColumn - minColumn + 1);
+    const ::GameConfig& c = GameConfig();
+    return c.ReferenseScale + (width - static_cast<float>(c.ReferenseWidth)) *
+                                  (c.SecondReferenseScale - c.ReferenseScale) /
+                                  (static_cast<float>(c.SecondReferenseWidth) - static_cast<float>(c.ReferenseWidth));
+}
+
+std::vector<GridPosition> GameSequence::GetGridPositions(const ShapeGrid& grid) const {
+    std::vector<GridPosition> positions;
+    for (size_t y = 0; y < grid.Rows.size(); ++y) {
+        const auto& columns = grid.Rows[y].Columns;
+        for (size_t x = 0; x < columns.size(); ++x)
+            if (columns[x] != 0) positions.emplace_back(static_cast<int>(x), static_cast<int>(y));
+    }
+    return positions;
+}
+
+std::vector<Vec3> GameSequence::GetWorldPositions(const std::vector<GridPosition>& positions, float scaleFactor) {
+    engine::Transform* parent = _gridParent ? &_gridParent->GetTransform() : nullptr;
+    if (engine::Camera* camera = engine::Camera::Main(); camera && parent) {
+        const float depth = glm::distance(camera->GetTransform().Position(), parent->Position());
+        const int w = engine::Screen::Width();
+        const int h = engine::Screen::Height();
+        const Vec3 centre = camera->ScreenToWorldPoint(
+            {static_cast<float>(w / 2), static_cast<float>(h / 2), depth});
+        parent->SetPosition({centre.x, centre.y, 0});
+    } else if (!camera) {
+        Debug::LogWarning("GameSequence: no main camera; the board is centred on its grid parent as it stands");
+    }
+
+    std::vector<Vec3> points = ext::ToVector3List(positions);
+    for (Vec3& p : points) p = {p.x * scaleFactor, -(p.y * scaleFactor), p.z * scaleFactor};
+    if (points.empty()) return points;
+    const Vec3 mean = ext::Average(points);
+    const Vec3 p = parent ? parent->Position() : Vec3(0, 0, 0);
+    for (Vec3& point : points) point = point - (mean - p);
+    return points;
+}
+
+bool GameSequence::IsFreePosition(GridPosition gridPosition) const {
+    const bool* free = _swapPositions.Find(gridPosition);
+    return free && *free;
+}
+
+void GameSequence::SetPositionIsFree(GridPosition gridPosition) {
+    if (bool* free = _swapPositions.Find(gridPosition)) *free = true;
+}
+
+void GameSequence::SetPositionIsBusy(GridPosition gridPosition) {
+    if (bool* free = _swapPositions.Find(gridPosition)) *free = false;
+}
+
+bool GameSequence::GetWorldPosition(GridPosition gridPosition, Vec3& worldPosition) const {
+    worldPosition = {0, 0, 0};
+    const size_t* index = _cellIndex.Find(gridPosition);
+    if (!index || *index >= _worldPositions.size()) return false;
+    worldPosition = _worldPositions[*index];
+    return true;
+}
+
+bool GameSequence::GetNearSwapPosition(const Block& block, GridPosition& gridPosition) const {
+    gridPosition = {0, 0};
+    bool found = false;
+    const float inf = std::numeric_limits<float>::infinity();
+    Vec2 best{inf, inf};
+    const Vec2 position = block.Position();
+    const Block* partner = block.ConnectedBlock();
+    const engine::Collider2D* own = block.Collider();
+    const float boxSide = 0.5f * LevelScaleFactor;
+    const int layers = GameConfig().BlockLayer;
+    std::vector<engine::Collider2D*> overlaps;
+    for (const auto& [candidate, free] : _swapPositions) {
+        Vec3 world;
+        if (!IsFreePosition(candidate) || !GetWorldPosition(candidate, world)) continue;
+        const Vec2 t{world.x, world.y};
+        if (!block.CheckFreePath(t)) continue;
+        // Equal distances go on to the checks below, so the later of two equally near cells wins.
+        if (glm::distance(best, position) < glm::distance(t, position)) continue;
+        engine::Physics2D::OverlapBoxAll(t, {boxSide, boxSide}, 0, layers, overlaps);
+        if (std::any_of(overlaps.begin(), overlaps.end(), [own](engine::Collider2D* c) { return c != own; }))
+            continue;
+        if (!partner || !(glm::distance(t, partner->Position()) < block.MaxDistance + 0.2f)) continue;
+        gridPosition = candidate;
+        found = true;
+        best = t;
+    }
+    return found;
+}
+
+// ---- the set-up ----
+
+void GameSequence::InitGame() {
+    const ::GameConfig& config = GameConfig();
+    if (config.RandomFirstMaterial)
+        _currentBlockMaterial = engine::Random::Range(0, static_cast<int>(config.BlockMaterials.size()));
+    _currentItemId = engine::Random::Range(0, static_cast<int>(config.BlocksData.size()));
+
+    const ShapeGrid& shape = _grid ? _grid->ShapeGrid : EmptyShape();
+    if (!_grid) Debug::LogError("GameSequence: no LevelGrid is set; the board stays empty");
+    LevelScaleFactor = GetLevelScaleFactor(shape);
+    _gridPositions = GetGridPositions(shape);
+    _swapPositions.Reserve(_gridPositions.size());
+    _cellIndex.Reserve(_gridPositions.size());
+    for (size_t i = 0; i < _gridPositions.size(); ++i) {
+        _swapPositions.TryAdd(_gridPositions[i], false);
+        _cellIndex.TryAdd(_gridPositions[i], i);
+    }
+    _worldPositions = GetWorldPositions(_gridPositions, LevelScaleFactor);
+    _blocks = SpawnBlocks(_gridPositions, _worldPositions, shape);
+    InitBlocks(_blocks, _gridPositions, shape);
+}
+
+const BlockBase* GameSequence::GetBlockPrefab(GridPosition position, const ShapeGrid& grid) const {
+    const int32_t v = grid.CellValue(position);
+    if (v <= 0) return nullptr;
+    const auto& objects = GameConfig().GridObjectsData.GridObjects;
+    if (static_cast<size_t>(v) > objects.size()) return nullptr;
+    return objects[static_cast<size_t>(v - 1)].Block.GetComponent<BlockBase>();
+}
+
+std::vector<engine::Ref<BlockBase>> GameSequence::SpawnBlocks(const std::vector<GridPosition>& gridPositions,
+                                                              const std::vector<Vec3>& worldPositions,
+                                                              const ShapeGrid& grid) {
+    std::vector<engine::Ref<BlockBase>> blocks;
+    blocks.reserve(worldPositions.size());
+    engine::Transform* parent = _gridParent ? &_gridParent->GetTransform() : nullptr;
+    for (size_t i = 0; i < worldPositions.size(); ++i) {
+        const BlockBase* prefab = i < gridPositions.size() ? GetBlockPrefab(gridPositions[i], grid) : nullptr;
+        if (!prefab) {
+            // Level files are checked when they load; a shape handed over unchecked keeps its
+            // place in the list so that block i still stands in cell i.
+            Debug::LogError("GameSequence: no block template for cell " + CellText(gridPositions[i]) +
+                               " (value " + std::to_string(grid.CellValue(gridPositions[i])) + "); the cell stays empty");
+            blocks.emplace_back(nullptr);
+            continue;
+        }
+        BlockBase* block;
+        {
+            // The copy wakes up where it belongs: bodies and colliders are made in place rather
+            // than all at the template's spot and moved out one by one.
+            engine::BuildScope scope;
+            block = engine::Instantiate(*prefab, parent);
+            engine::Transform& t = block->GetTransform();
+            t.SetLocalScale(t.LocalScale() * LevelScaleFactor);
+            block->SetPosition({worldPositions[i].x, worldPositions[i].y});
+        }
+        blocks.emplace_back(block);
+    }
+    return blocks;
+}
+
+void GameSequence::InitBlocks(const std::vector<engine::Ref<BlockBase>>& blocks,
+                              const std::vector<GridPosition>& gridPositions, const ShapeGrid& grid) {
+    const ::GameConfig& config = GameConfig();
+    const bool enableBar = EnableBar();
+    // First occurrences, as the lists would be searched from the front.
+    GridMap<size_t> fromIndex;
+    fromIndex.Reserve(grid.From.size());
+    for (size_t k = 0; k < grid.From.size(); ++k) fromIndex.TryAdd(grid.From[k], k);
+    GridMap<size_t> cellIndex;
+    cellIndex.Reserve(gridPositions.size());
+    for (size_t j = 0; j < gridPositions.size() && j < blocks.size(); ++j) cellIndex.TryAdd(gridPositions[j], j);
+
+    for (size_t i = 0; i < blocks.size() && i < gridPositions.size(); ++i) {
+        BlockBase* base = blocks[i].Get();
+        if (!base) continue;
+        auto* block = dynamic_cast<Block*>(base);
+        if (!block) {
+            base->Init(gridPositions[i]);
+            continue;
+        }
+        const size_t* from = fromIndex.Find(gridPositions[i]);
+        // A partner: initialised together with its main block.
+        if (!from) continue;
+        const size_t k = *from;
+        const BlockData* data = config.SpawnItemsInBlocks ? GetUnusedBlockData() : nullptr;
+
+        Block* partner = nullptr;
+        GridPosition partnerCell{0, 0};
+        if (const size_t* j = k < grid.To.size() ? cellIndex.Find(grid.To[k]) : nullptr) {
+            partner = dynamic_cast<Block*>(blocks[*j].Get());
+            partnerCell = gridPositions[*j];
+        }
+        if (!partner) {
+            Debug::LogError("GameSequence: the matching block at " + CellText(gridPositions[i]) +
+                               " has no matching partner; it stays unpaired");
+            block->Init(BlockInitData{nullptr, nullptr, nullptr, gridPositions[i], true});
+            continue;
+        }
+
+        BarItem* bar = nullptr;
+        if (enableBar && data && CreateBarItem) bar = CreateBarItem(data->Icon);
+        const BlockItem* item = data ? data->ItemPrefab.GetComponent<BlockItem>() : nullptr;
+        block->Init(BlockInitData{partner, item, bar, gridPositions[i], true});
+        partner->Init(BlockInitData{block, item, bar, partnerCell, false});
+        block->OnMerge += engine::Bind(this, &GameSequence::OnMergeBlocks);
+        ++_linksCount;
+        CreateLink(*block, *partner);
+    }
+
+    for (const auto& ref : _blocks) {
+        auto* block = dynamic_cast<Block*>(ref.Get());
+        if (!block || block->ColorApplied) continue;
+        const engine::MaterialPtr m = GetBlockNextMaterial();
+        block->ApplyColor(m);
+        if (Block* partner = block->ConnectedBlock()) partner->ApplyColor(m);
+    }
+}
+
+const BlockData* GameSequence::GetUnusedBlockData() {
+    const auto& kinds = GameConfig().BlocksData;
+    if (kinds.empty()) return nullptr;
+    if (_currentItemId < 0 || static_cast<size_t>(_currentItemId) >= kinds.size()) _currentItemId = 0;
+    const BlockData* result = &kinds[static_cast<size_t>(_currentItemId)];
+    if (static_cast<size_t>(++_currentItemId) >= kinds.size()) _currentItemId = 0;
+    return result;
+}
+
+engine::MaterialPtr GameSequence::GetBlockNextMaterial() {
+    const auto& materials = GameConfig().BlockMaterials;
+    if (materials.empty()) return nullptr;
+    if (_currentBlockMaterial < 0 || static_cast<size_t>(_currentBlockMaterial) >= materials.size())
+        _currentBlockMaterial = 0;
+    const std::string& name = materials[static_cast<size_t>(_currentBlockMaterial)];
+    if (static_cast<size_t>(++_currentBlockMaterial) >= materials.size()) _currentBlockMaterial = 0;
+    return engine::MaterialRef(name).Get();
+}
+
+void GameSequence::CreateLink(Block& fBlock, Block& sBlock) {
+    const engine::TemplateRef& ref = GameConfig().LinkPrefab;
+    const engine::SceneObject* prefab = ref.Get();
+    if (!prefab) {
+        if (!ref.Empty()) Debug::LogError("GameConfig.json: member \"LinkPrefab\": no template named \"" + ref.name + "\"");
+        return;
+    }
+    engine::SceneObject* copy = engine::Instantiate(*prefab);
+    if (Link* link = copy->GetComponent<Link>()) link->Init(&fBlock, &sBlock);
+}
+
+void GameSequence::OnMergeBlocks(Block*, Block*) {}

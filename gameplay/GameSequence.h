@@ -1,0 +1,108 @@
+#pragma once
+// The play controller of a level scene: one per level, reached by the board's pieces through
+// Instance. It works out the level's scale and cells, places the board under the screen centre,
+// keeps the table of cells a released block may come to rest in, and builds the board: one
+// block per occupied cell, pairs as the shape's From and To prescribe, an item kind, bar slot,
+// colour and link per pair.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/events/Event.h"
+#include "engine/render/Material.h"
+#include "gameplay/GridPosition.h"
+#include "gameplay/LevelData.h"
+#include "gameplay/ShapeGrid.h"
+
+class BarItem;
+class Block;
+class BlockBase;
+class GameConfig;
+class LevelGrid;
+struct BlockData;
+
+class GameSequence : public engine::ComponentT<GameSequence> {
+public:
+    // The controller of the loaded level, set when it is created.
+    static inline engine::Ref<GameSequence> Instance;
+
+    // World size of one cell, and the scale of every block, link, item and effect of the level.
+    float LevelScaleFactor = 0;
+    // Raised for every merged pair with its main block.
+    engine::Event<Block*> OnMerge;
+
+    // Editor values: the level scene's builder sets them before the controller is created.
+    engine::Ref<engine::SceneObject> _gridParent;
+    engine::Ref<LevelGrid> _grid;
+    engine::Ref<engine::SceneObject> _victoryObjects;
+
+    // Where pairs get their slot of the collected-items bar. The game screen owns the bar and
+    // answers here; with no answer a pair gets no slot.
+    static inline std::function<BarItem*(const std::string& icon)> CreateBarItem;
+
+    // ---- the grid ----
+    float GetLevelScaleFactor(const ShapeGrid& grid) const { return ScaleFactorOf(grid); }
+    // The scale rule on GameConfig's two reference points, for a shape not yet on a board.
+    static float ScaleFactorOf(const ShapeGrid& grid);
+    // What a cell value stands for among GameConfig's grid objects, for checking level files.
+    static CellKind KindOfCellValue(int32_t value);
+    std::vector<GridPosition> GetGridPositions(const ShapeGrid& grid) const;
+    // Also moves _gridParent under the screen centre, on the plane z = 0.
+    std::vector<engine::Vec3> GetWorldPositions(const std::vector<GridPosition>& positions, float scaleFactor);
+    bool IsFreePosition(GridPosition gridPosition) const;
+    void SetPositionIsFree(GridPosition gridPosition);
+    void SetPositionIsBusy(GridPosition gridPosition);
+    // Where a released block comes to rest: the nearest free cell it can reach in a straight
+    // line, that no other block overlaps and that keeps it within its link of its partner.
+    bool GetNearSwapPosition(const Block& block, GridPosition& gridPosition) const;
+    bool GetWorldPosition(GridPosition gridPosition, engine::Vec3& worldPosition) const;
+
+    // ---- the set-up ----
+    void InitGame();
+    std::vector<engine::Ref<BlockBase>> SpawnBlocks(const std::vector<GridPosition>& gridPositions,
+                                                    const std::vector<engine::Vec3>& worldPositions,
+                                                    const ShapeGrid& grid);
+    void InitBlocks(const std::vector<engine::Ref<BlockBase>>& blocks, const std::vector<GridPosition>& gridPositions,
+                    const ShapeGrid& grid);
+    // The template for a cell, or null for an empty cell or a value without a template.
+    const BlockBase* GetBlockPrefab(GridPosition position, const ShapeGrid& grid) const;
+    // The next item kind, in a cycle; null when there are no kinds.
+    const BlockData* GetUnusedBlockData();
+    // The next colour, in a cycle; null when there are no materials.
+    engine::MaterialPtr GetBlockNextMaterial();
+    void CreateLink(Block& fBlock, Block& sBlock);
+    // The main blocks' merge reports arrive here; removing the pair belongs to the play loop.
+    void OnMergeBlocks(Block* first, Block* second);
+
+    static const ::GameConfig& GameConfig();
+
+    // Read access to what the set-up built.
+    const GridMap<bool>& SwapPositions() const { return _swapPositions; }
+    const std::vector<GridPosition>& GridPositions() const { return _gridPositions; }
+    const std::vector<engine::Vec3>& WorldPositions() const { return _worldPositions; }
+    const std::vector<engine::Ref<BlockBase>>& Blocks() const { return _blocks; }
+    int LinksCount() const { return _linksCount; }
+    int MergesCount() const { return _mergesCount; }
+    int CurrentItemId() const { return _currentItemId; }
+    int CurrentBlockMaterial() const { return _currentBlockMaterial; }
+
+    void RemapRefs(engine::RefRemapper& r) override;
+
+protected:
+    void OnCreate() override;
+
+private:
+    GridMap<bool> _swapPositions;
+    std::vector<GridPosition> _gridPositions;
+    std::vector<engine::Vec3> _worldPositions;
+    std::vector<engine::Ref<BlockBase>> _blocks;
+    int _currentBlockMaterial = 0;
+    int _currentItemId = 0;
+    int _linksCount = 0;
+    int _mergesCount = 0;
+    // Cell -> index into _gridPositions, for the lookups of every released block.
+    GridMap<size_t> _cellIndex;
+};
