@@ -1,0 +1,105 @@
+#include "content/LevelScene.h"
+
+#include <cmath>
+
+#include "content/templates/BoardTemplates.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/resources/Json.h"
+#include "engine/resources/Resources.h"
+#include "gameplay/GameSequence.h"
+#include "gameplay/LevelData.h"
+#include "gameplay/LevelGrid.h"
+#include "presentation/Debug.h"
+
+namespace content {
+
+namespace {
+
+std::filesystem::path& LevelsFolderSetting() {
+    static std::filesystem::path folder = std::filesystem::path(TETHER_CONTENT_DIR) / "levels";
+    return folder;
+}
+
+struct LevelList {
+    std::vector<std::string> Levels;
+
+    template <class V>
+    void Visit(V& v) {
+        v("Levels", Levels);
+    }
+};
+
+constexpr const char* LEVEL_LIST = "levels.json";
+
+// The level's camera: the board lies on z = 0 and is seen straight on from the front.
+void CreateCamera() {
+    engine::SceneObject* cameraObject = engine::CreateObject("Main Camera");
+    cameraObject->GetTransform().SetPosition({0, 0, -10});
+    auto* camera = cameraObject->AddComponent<engine::Camera>();
+    camera->IsMain = true;
+    camera->SetFieldOfView(40);
+}
+
+}  // namespace
+
+std::filesystem::path LevelsFolder() { return LevelsFolderSetting(); }
+void SetLevelsFolder(std::filesystem::path folder) { LevelsFolderSetting() = std::move(folder); }
+
+std::vector<engine::BuildEntry> LevelBuildEntries() {
+    RegisterBoardTemplates();
+    const std::filesystem::path listPath = LevelsFolder() / LEVEL_LIST;
+    std::string text;
+    std::string error;
+    LevelList list;
+    if (!engine::ReadTextFile(listPath, text, error) || !engine::ParseRecord(text, list, LEVEL_LIST, error)) {
+        Debug::LogError(error + "; the build has no level scenes");
+        return {};
+    }
+    std::vector<engine::BuildEntry> entries;
+    for (size_t k = 0; k < list.Levels.size(); ++k) {
+        const std::string& name = list.Levels[k];
+        const std::filesystem::path file = LevelsFolder() / name;
+        const std::string sceneName = std::filesystem::path(name).stem().string();
+        if (name.empty() || file.filename() != std::filesystem::path(name)) {
+            Debug::LogError(std::string(LEVEL_LIST) + ": member \"Levels[" + std::to_string(k) +
+                               "]\": expected the name of a file beside the list, got \"" + name +
+                               "\"; the scene keeps its place but stays empty");
+            entries.push_back({sceneName, [](engine::Scene&) { CreateCamera(); }});
+            continue;
+        }
+        entries.push_back({sceneName, [file](engine::Scene&) { BuildLevelScene(file); }});
+    }
+    return entries;
+}
+
+bool BuildLevelScene(const std::filesystem::path& file) {
+    CreateCamera();
+    const std::string source = file.filename().string();
+    ShapeGrid shape;
+    std::string error;
+    if (!LoadLevelFile(file, source, GameSequence::KindOfCellValue, shape, error)) {
+        Debug::LogError(error);
+        return false;
+    }
+    const float scale = GameSequence::ScaleFactorOf(shape);
+    if (!(scale > 0) || !std::isfinite(scale)) {
+        Debug::LogError(source + ": level refused: its width gives a scale factor of " + std::to_string(scale) +
+                           " under GameConfig's reference widths and scales; a board needs a positive size");
+        return false;
+    }
+
+    engine::SceneObject* gridParent = engine::CreateObject("Grid");
+    engine::SceneObject* level = engine::CreateObject("Level");
+    auto* levelGrid = level->AddComponent<LevelGrid>();
+    levelGrid->ShapeGrid = std::move(shape);
+    engine::SceneObject* victory = engine::CreateObject("Victory");
+    victory->SetActive(false);
+    auto* sequence = engine::CreateObject("GameSequence")->AddComponent<GameSequence>();
+    sequence->_gridParent = gridParent;
+    sequence->_grid = levelGrid;
+    sequence->_victoryObjects = victory;
+    return true;
+}
+
+}  // namespace content

@@ -1,0 +1,108 @@
+#include "content/templates/BoardTemplates.h"
+
+#include "content/meshes/Blocks.h"
+#include "content/meshes/Items.h"
+#include "content/meshes/Link.h"
+#include "content/meshes/Palette.h"
+#include "engine/core/World.h"
+#include "engine/physics2d/Collider2D.h"
+#include "engine/physics2d/DistanceJoint2D.h"
+#include "engine/physics2d/Rigidbody2D.h"
+#include "engine/physics3d/Collider.h"
+#include "engine/render/Renderer.h"
+#include "gameplay/BarItem.h"
+#include "gameplay/Block.h"
+#include "gameplay/BlockItem.h"
+#include "gameplay/Link.h"
+
+namespace content {
+
+namespace {
+
+using engine::Vec2;
+using engine::Vec3;
+
+// The block mesh is 0.9 across: a 0.8 core with 0.05 of rounding collides as the block looks.
+constexpr float BLOCK_CORE = 0.8f;
+constexpr float BLOCK_EDGE_RADIUS = 0.05f;
+
+void BuildMatchingBlock(engine::SceneObject& root) {
+    root.SetLayer(BLOCK_LAYER);
+    auto* body = root.AddComponent<engine::Rigidbody2D>();
+    body->SetMass(1);
+    body->SetAngularDrag(2);
+    auto* box = root.AddComponent<engine::BoxCollider2D>();
+    box->SetSize({BLOCK_CORE, BLOCK_CORE});
+    box->SetEdgeRadius(BLOCK_EDGE_RADIUS);
+    box->SetFriction(0.2f);
+    // The pair's tie is a rope the main block switches on once both blocks are placed. The two
+    // blocks pass through each other: they must be able to close in below the merge distance
+    // however large the board's scale makes them.
+    auto* joint = root.AddComponent<engine::DistanceJoint2D>();
+    joint->SetMaxDistanceOnly(true);
+    joint->SetEnableCollision(false);
+    joint->SetEnabled(false);
+    meshes::SetUpBlockRenderer(*root.AddComponent<engine::MeshRenderer>(), meshes::BlockKind::Matching);
+
+    // What the finger's ray hits: on a child on the default layer, which the pointer ray reaches
+    // and the block layer's 2D queries never see.
+    engine::SceneObject* pick = engine::CreateObject("Pick", &root.GetTransform());
+    pick->AddComponent<engine::BoxCollider>()->SetSize({0.9f, 0.9f, 0.9f});
+
+    engine::SceneObject* anchor = engine::CreateObject("Item Anchor", &root.GetTransform());
+    // On the block's face, small enough to read as held inside it.
+    anchor->GetTransform().SetLocalPosition({0, 0, -0.3f});
+    anchor->GetTransform().SetLocalScale({0.6f, 0.6f, 0.6f});
+
+    auto* block = root.AddComponent<Block>();
+    block->_itemParent = anchor;
+    // Quick to answer the finger, then settling: 0.75 of the way at half the drag distance.
+    block->_magnetCurve = engine::AnimationCurve({{0, 0, 0, 2}, {1, 1, 0, 0}});
+    // Shrinks slowly at first, then fast as the two close in.
+    block->_mergeCurve = engine::AnimationCurve::EaseInOut(0, 1, 1, 0.15f);
+    block->_mergeDistance = 0.8f;
+    block->_mergeEffectDistance = 0.2f;
+    block->_magnetEffectTime = 0.12f;
+}
+
+void BuildCellMarker(engine::SceneObject& root) {
+    auto* renderer = root.AddComponent<engine::MeshRenderer>();
+    renderer->mesh = meshes::CellMarkerMesh();
+    renderer->SetSharedMaterial(meshes::CellMarkerMaterial());
+}
+
+void BuildLink(engine::SceneObject& root) {
+    meshes::BuildLinkVisual(root);
+    auto* link = root.AddComponent<Link>();
+    link->_minDistance = 1;
+}
+
+void BuildItem(engine::SceneObject& root, meshes::ItemKind kind) {
+    auto* renderer = root.AddComponent<engine::MeshRenderer>();
+    renderer->mesh = meshes::ItemMesh(kind);
+    renderer->SetSharedMaterial(meshes::ItemMaterial());
+    root.AddComponent<BlockItem>();
+}
+
+void BuildBarSlot(engine::SceneObject& root) { root.AddComponent<BarItem>(); }
+
+}  // namespace
+
+std::string ItemTemplateName(int kind) {
+    return std::string("Item ").append(meshes::ItemName(static_cast<meshes::ItemKind>(kind)));
+}
+
+void RegisterBoardTemplates() {
+    meshes::RegisterMaterials();
+    engine::World& world = engine::World::Get();
+    world.RegisterTemplateBuilder(MATCHING_BLOCK_TEMPLATE, BuildMatchingBlock);
+    world.RegisterTemplateBuilder(CELL_MARKER_TEMPLATE, BuildCellMarker);
+    world.RegisterTemplateBuilder(LINK_TEMPLATE, BuildLink);
+    world.RegisterTemplateBuilder(BAR_SLOT_TEMPLATE, BuildBarSlot);
+    for (int kind = 0; kind < meshes::kItemKinds; ++kind)
+        world.RegisterTemplateBuilder(ItemTemplateName(kind), [kind](engine::SceneObject& root) {
+            BuildItem(root, static_cast<meshes::ItemKind>(kind));
+        });
+}
+
+}  // namespace content

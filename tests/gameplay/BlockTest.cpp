@@ -1,0 +1,207 @@
+#include <cmath>
+
+#include "BoardFixture.h"
+#include "engine/render/Renderer.h"
+#include "engine/time/Time.h"
+
+namespace boardtest {
+namespace {
+
+using engine::Vec2;
+
+// A pair kept apart by an obstacle: the main block at (0, 0), its partner at (2, 0).
+ShapeGrid BlockedPair() { return Shape({{1, 2, 1}}, {{0, 0}}, {{2, 0}}); }
+
+TEST_F(BoardTest, DragPullsByTheFarthestFingerDistanceOnAScreen1080Wide) {
+    Build(BlockedPair());
+    Frames(2);
+    Block* block = At({0, 0});
+    ASSERT_NE(block, nullptr);
+    EXPECT_FLOAT_EQ(Block::SCREEN_DRAG_DISTANCE(), 0.54f);
+
+    const Vec2 start = block->Position();
+    block->StartDrag(start, false);
+    struct Step {
+        float fingerDistance;
+        float curveInput;  // where the magnet curve is read
+    };
+    // The pull only grows: moving the finger back keeps the farthest distance reached.
+    const Step steps[] = {{0, 0}, {0.27f, 0.5f}, {0.1f, 0.5f}, {0.54f, 1}, {0.3f, 1}, {3, 1}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.fingerDistance);
+        Vec2 connectPoint;
+        block->Drag(start + Vec2(0, s.fingerDistance), connectPoint);
+        EXPECT_FLOAT_EQ(block->CurrentMagnetPower, block->_magnetCurve.Evaluate(s.curveInput));
+        EXPECT_EQ(connectPoint, block->Position());
+    }
+}
+
+TEST_F(BoardTest, ADragStepNeverMovesTheBlockMoreThanHalfAUnit) {
+    Build(BlockedPair());
+    Frames(2);
+    Block* block = At({0, 0});
+    const float dt = engine::Time::FixedDeltaTime();
+    for (float distance : {0.2f, 0.5f, 2.0f, 40.0f}) {
+        SCOPED_TRACE(distance);
+        const Vec2 start = block->Position();
+        block->StartDrag(start, false);
+        Vec2 connectPoint;
+        const Vec2 finger = start + Vec2(0, distance);
+        block->Drag(finger, connectPoint);
+        const float speed = glm::length(block->Rigidbody()->Velocity());
+        EXPECT_LE(speed, 0.5f / dt * 1.0001f);
+        if (distance >= 2) {
+            EXPECT_NEAR(speed, 0.5f / dt, 1e-3f);
+        }
+
+        // One physics step on the real simulation.
+        const int steps = static_cast<int>(engine::Time::PhysicsStepCount());
+        while (engine::Time::PhysicsStepCount() == steps) {
+            block->Drag(finger, connectPoint);
+            Frames(1);
+        }
+        EXPECT_LE(glm::distance(block->Position(), start), 0.5f + 1e-3f);
+        block->EndDrag(false);
+        Frames(30);
+    }
+}
+
+struct BlockerCase {
+    const char* name;
+    ShapeGrid shape;
+    GridPosition blocker;
+};
+
+TEST_F(BoardTest, AnyShownBlockOnThePathKeepsAPairApartUntilItGoes) {
+    const std::vector<BlockerCase> cases = {
+        {"another pair's block", Shape({{1, 1, 1}, {0, 2, 0}, {0, 1, 0}}, {{0, 0}, {1, 0}}, {{2, 0}, {1, 2}}), {1, 0}},
+        {"a block of another kind", BlockedPair(), {1, 0}},
+    };
+    for (const BlockerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        Build(c.shape);
+        Block* main = At({0, 0});
+        Block* partner = At({2, 0});
+        int merges = 0;
+        main->OnMerge += engine::Delegate<Block*, Block*>::Make(this, 1, [&](Block*, Block*) { ++merges; });
+        for (int frame = 0; frame < 60; ++frame) {
+            Frames(1);
+            ASSERT_FALSE(main->ConnectToBlock) << "frame " << frame;
+            ASSERT_FALSE(partner->ConnectToBlock);
+        }
+        sequence->Blocks()[1]->Object().SetActive(false);
+        Frames(1);
+        EXPECT_TRUE(main->ConnectToBlock) << "the main block sees the clear path in the next frame";
+        EXPECT_GE(FramesUntil([&] { return merges > 0; }), 0) << "the pair rushes together and merges";
+        EXPECT_TRUE(main->Merging && partner->Merging);
+        EXPECT_FALSE(main->Collider()->Enabled());
+        TearDown();
+    }
+}
+
+TEST_F(BoardTest, BlocksSideBySideConnectAtOnceAndMergeInTheMiddle) {
+    Build(Shape({{1, 1}}, {{1, 0}}, {{0, 0}}));
+    Block* main = At({1, 0});
+    Block* partner = At({0, 0});
+    ASSERT_TRUE(main->IsMain());
+    std::vector<std::pair<Block*, Block*>> merges;
+    main->OnMerge += engine::Delegate<Block*, Block*>::Make(this, 1, [&](Block* a, Block* b) { merges.emplace_back(a, b); });
+    Frames(1);
+    EXPECT_TRUE(main->ConnectToBlock);
+    ASSERT_GE(FramesUntil([&] { return !merges.empty(); }), 0);
+    EXPECT_EQ(merges.front(), std::make_pair(main, partner));
+    EXPECT_LT(main->CurrentDistance, main->_mergeEffectDistance);
+    // Connecting freed both cells for good.
+    EXPECT_TRUE(sequence->IsFreePosition({0, 0}));
+    EXPECT_TRUE(sequence->IsFreePosition({1, 0}));
+}
+
+TEST_F(BoardTest, BlocksWithinMergeDistanceDoNotMergeWithoutConnecting) {
+    Build(BlockedPair());
+    Block* main = At({0, 0});
+    Block* partner = At({2, 0});
+    for (Block* b : {main, partner}) b->_mergeDistance = b->_mergeEffectDistance = 10;
+    bool merged = false;
+    main->OnMerge += engine::Delegate<Block*, Block*>::Make(this, 1, [&](Block*, Block*) { merged = true; });
+    Frames(120);
+    EXPECT_FALSE(merged);
+    EXPECT_FALSE(main->Merging || partner->Merging);
+    EXPECT_TRUE(main->Collider()->Enabled());
+    EXPECT_EQ(main->GetTransform().LocalScale(), engine::Vec3(1, 1, 1));
+}
+
+TEST_F(BoardTest, ReleasingWhileConnectingParksNeitherBlock) {
+    Build(BlockedPair());
+    Frames(2);
+    Block* main = At({0, 0});
+    Block* partner = At({2, 0});
+    main->StartDrag(main->Position(), false);
+    EXPECT_TRUE(main->IsDrag);
+    EXPECT_FALSE(partner->IsDrag) << "the partner is dragged along, not dragged";
+    Frames(5);
+    sequence->Blocks()[1]->Object().SetActive(false);
+    Frames(1);
+    ASSERT_TRUE(main->ConnectToBlock);
+    main->EndDrag(false);
+    bool merged = false;
+    main->OnMerge += engine::Delegate<Block*, Block*>::Make(this, 1, [&](Block*, Block*) { merged = true; });
+    ASSERT_GE(FramesUntil([&] {
+                  for (Block* b : {main, partner}) {
+                      EXPECT_FALSE(b->Rigidbody()->IsKinematic());
+                      EXPECT_EQ(b->CurrentGridPosition, b->StartGridPosition);
+                  }
+                  EXPECT_TRUE(sequence->IsFreePosition({0, 0}));
+                  EXPECT_TRUE(sequence->IsFreePosition({2, 0}));
+                  return merged;
+              }),
+              0);
+    EXPECT_FALSE(main->LinkedToGrid());
+    EXPECT_FALSE(partner->LinkedToGrid());
+}
+
+TEST_F(BoardTest, ABlockLetGoNearItsCellComesBackToIt) {
+    Build(BlockedPair());
+    Frames(2);
+    Block* main = At({0, 0});
+    const Vec2 home = main->Position();
+    main->StartDrag(home, false);
+    EXPECT_TRUE(sequence->IsFreePosition({0, 0})) << "a drag frees the cell it starts from";
+    Vec2 connectPoint;
+    for (int i = 0; i < 20; ++i) {
+        main->Drag(home + Vec2(0, 0.3f), connectPoint);
+        Frames(1);
+    }
+    EXPECT_GT(glm::distance(main->Position(), home), 0.1f);
+    main->EndDrag(false);
+    EXPECT_EQ(main->CurrentGridPosition, GridPosition(0, 0));
+    EXPECT_FALSE(sequence->IsFreePosition({0, 0}));
+    EXPECT_TRUE(main->Rigidbody()->IsKinematic());
+    Frames(30);
+    EXPECT_NEAR(glm::distance(main->Position(), home), 0, 1e-3f);
+}
+
+TEST_F(BoardTest, ColourIsAppliedOnceAndOnlyTheTwoColoursAreOverridden) {
+    Build(BlockedPair());
+    Block* block = At({0, 0});
+    ASSERT_TRUE(block->ColorApplied) << "the set-up coloured the pair";
+    const engine::MaterialPtr first = block->BlockMaterial;
+    const engine::MaterialPtr other = engine::MaterialRef("Pair 2").Get();
+    ASSERT_NE(first, other);
+    engine::MaterialPropertyBlock before;
+    block->MeshRenderer->GetPropertyBlock(before);
+
+    EXPECT_FALSE(block->ApplyColor(other));
+    EXPECT_EQ(block->BlockMaterial, first);
+    engine::MaterialPropertyBlock after;
+    block->MeshRenderer->GetPropertyBlock(after);
+    EXPECT_EQ(after.Colors(), before.Colors());
+    ASSERT_EQ(after.Colors().size(), 2u);
+    EXPECT_EQ(after.GetColor(Block::MATERIAL_ALBEDO_COLOR_ID), first->GetColor(Block::MATERIAL_ALBEDO_COLOR_ID));
+    EXPECT_EQ(after.GetColor(Block::MATERIAL_EMISSION_COLOR_ID), first->GetColor(Block::MATERIAL_EMISSION_COLOR_ID));
+    const auto* prefab = config->GridObjectsData.GridObjects[0].Block.GetComponent<engine::MeshRenderer>();
+    EXPECT_EQ(block->MeshRenderer->SharedMaterial(), prefab->SharedMaterial()) << "the renderer keeps its own material";
+}
+
+}  // namespace
+}  // namespace boardtest
