@@ -69,6 +69,27 @@ void Keep(std::deque<T>& list, T item) {
     while (list.size() > kKeptEvents) list.pop_front();
 }
 
+// The record is one flat object; text nested far deeper is refused before parsing, since
+// megabytes of "[" would build millions of values only to fail at the end.
+bool NestsDeeperThan(const std::string& text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 // Runs on the SDK's thread: touches nothing but its arguments and its result.
 ReadResult ReadGameConfig(const std::filesystem::path& path) {
     ReadResult r;
@@ -78,6 +99,10 @@ ReadResult ReadGameConfig(const std::filesystem::path& path) {
     const std::string where = "sdk: remote configuration " + path.string();
     if (!platform::ReadWholeFile(path, text, error)) {
         r.messages.push_back("sdk: cannot read the remote configuration: " + error + "; nothing is set remotely");
+        return r;
+    }
+    if (NestsDeeperThan(text, 64)) {
+        r.messages.push_back(where + ": nested far deeper than the record; nothing is set remotely");
         return r;
     }
     nlohmann::json j = nlohmann::json::parse(text, nullptr, false);

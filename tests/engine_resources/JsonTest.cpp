@@ -233,6 +233,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, JsonMalformed,
                                            MalformedCase{"{\n\n  \"Level\": 01}", "line 3, column 13 (byte 15)"},
                                            MalformedCase{"{} {}", "line 1, column 4 (byte 3)"}));
 
+TEST(JsonRead, TextNestedFarDeeperThanAnyRecordIsRefusedBeforeParsing) {
+    struct Case {
+        std::string text;
+        const char* error;  // the start of the error; null: read
+    };
+    const std::string deep = "{\"Order\":" + std::string(256, '[');
+    const std::vector<Case> cases = {
+        {"{\"Order\":" + std::string(255, '[') + std::string(255, ']') + "}", "GameConfig.json: member \"Order[0]\""},
+        {deep + "]", "GameConfig.json: JSON nested deeper than 256 levels at byte 264"},
+        {std::string(10u << 20, '['), "GameConfig.json: JSON nested deeper than 256 levels at byte 256"},
+        {"{\"Title\":\"" + std::string(1000, '[') + "\\\"{\"}", nullptr},
+    };
+    for (const Case& c : cases) {
+        Config config;
+        std::string error;
+        EXPECT_EQ(Parse(c.text, config, error), c.error == nullptr) << error;
+        if (c.error) {
+            EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+        }
+    }
+}
+
 struct Ordered {
     int Zeta = 1;
     float Alpha = 0.1f;
