@@ -6,6 +6,7 @@
 
 #include "content/meshes/MeshBuilder.h"
 #include "content/meshes/Palette.h"
+#include "content/meshes/Sprites.h"
 
 namespace content::meshes {
 
@@ -20,23 +21,24 @@ constexpr float kHalf = 0.45f;
 // Everything on a block's face sits just in front of it.
 constexpr float kFace = -kHalf;
 
-int Segments(int detail) { return detail <= 0 ? 5 : detail == 1 ? 2 : 1; }
+// Rounding steps per edge: the big level is smooth, the small one a chamfer whose shared
+// normals still shade it round.
+int Segments(int detail) { return detail <= 0 ? 2 : 1; }
 
-// The back of a block never faces the camera: the cheap levels leave it out.
-const bool* Faces(int detail) {
-    static const bool all[6] = {true, true, true, true, true, true};
-    static const bool front[6] = {true, true, true, true, true, false};
-    return detail >= 2 ? front : all;
-}
+// Blocks turn only about z, so their backs never face the camera: no level has one.
+const bool kFaces[6] = {true, true, true, true, true, false};
 
-void Arrow(MeshBuilder& b, float angleDeg, const Color& c) {
-    // A chevron pointing outwards from the middle of the face.
+void FlatPolygon(MeshBuilder& b, const std::vector<Vec2>& poly, float z, const Color& c);
+
+void Arrow(MeshBuilder& b, float angleDeg, const Color& c, bool raised) {
+    // A triangle pointing outwards from the middle of the face.
     const float a = glm::radians(angleDeg);
     const Vec2 dir(std::cos(a), std::sin(a)), side(-dir.y, dir.x);
     const Vec2 tip = dir * 0.36f;
     const Vec2 base = dir * 0.22f;
     std::vector<Vec2> tri = {tip, base - side * 0.10f, base + side * 0.10f};
-    b.Extrude(tri, kFace - 0.035f, kFace + 0.02f, 0.012f, 1, c, false);
+    if (raised) b.Extrude(tri, kFace - 0.035f, kFace + 0.02f, 0.012f, 1, c, false);
+    else FlatPolygon(b, tri, kFace - 0.004f, c);
 }
 
 // Diagonal stripes clipped to a square: the parts of the square with a <= x + y < b.
@@ -66,14 +68,15 @@ void FlatPolygon(MeshBuilder& b, const std::vector<Vec2>& poly, float z, const C
     for (size_t i = 1; i + 1 < v.size(); ++i) b.Triangle(v[0], v[i], v[i + 1]);
 }
 
-void Snowflake(MeshBuilder& b, const Color& c) {
+void Snowflake(MeshBuilder& b, const Color& c, bool raised) {
     for (int arm = 0; arm < 6; ++arm) {
         const float a = glm::radians(90.0f + 60.0f * static_cast<float>(arm));
         const Vec2 d(std::cos(a), std::sin(a)), s(-d.y, d.x);
         auto bar = [&](Vec2 from, Vec2 to, float w) {
             const Vec2 dir = glm::normalize(to - from), n(-dir.y, dir.x);
             std::vector<Vec2> q = {from - n * w, to - n * w, to + n * w, from + n * w};
-            b.Extrude(q, kFace - 0.03f, kFace + 0.01f, 0.008f, 1, c, false);
+            if (raised) b.Extrude(q, kFace - 0.03f, kFace + 0.01f, 0.008f, 1, c, false);
+            else FlatPolygon(b, q, kFace - 0.004f - 0.001f * static_cast<float>(arm), c);
         };
         bar(Vec2(0), d * 0.33f, 0.028f);
         // Two twigs on each arm.
@@ -84,6 +87,12 @@ void Snowflake(MeshBuilder& b, const Color& c) {
 }
 
 MeshPtr Build(BlockKind kind, int detail) {
+    if (detail >= 2) {
+        // Too small for a model: the block's picture on its face.
+        auto quad = QuadMesh("Block Sprite", kHalf, kHalf, kFace);
+        quad->name = std::string("Block Sprite ").append(std::to_string(static_cast<int>(kind)));
+        return quad;
+    }
     auto mesh = std::make_shared<Mesh>();
     MeshBuilder b(*mesh);
     const int seg = Segments(detail);
@@ -91,13 +100,13 @@ MeshPtr Build(BlockKind kind, int detail) {
     switch (kind) {
         case BlockKind::Matching:
             mesh->name = "Block Matching";
-            b.RoundedBox(Vec3(0), Vec3(kHalf), 0.17f, seg, white, Faces(detail));
+            b.RoundedBox(Vec3(0), Vec3(kHalf), 0.17f, seg, white, kFaces);
             break;
         case BlockKind::Moving: {
             mesh->name = "Block Moving";
-            b.RoundedBox(Vec3(0), Vec3(kHalf), 0.12f, seg, white, Faces(detail));
+            b.RoundedBox(Vec3(0), Vec3(kHalf), 0.12f, seg, white, kFaces);
             const Color arrow{0.50f, 0.31f, 0.17f, 1};
-            for (int i = 0; i < 4; ++i) Arrow(b, 90.0f * static_cast<float>(i), arrow);
+            for (int i = 0; i < 4; ++i) Arrow(b, 90.0f * static_cast<float>(i), arrow, detail == 0);
             if (detail == 0) {
                 // A small stud in the middle, the handle the finger takes.
                 b.Sphere(Vec3(0, 0, kFace + 0.02f), 0.075f, 16, 8, arrow);
@@ -106,7 +115,7 @@ MeshPtr Build(BlockKind kind, int detail) {
         }
         case BlockKind::Death: {
             mesh->name = "Block Death";
-            b.RoundedBox(Vec3(0), Vec3(kHalf), 0.1f, seg, {0.26f, 0.23f, 0.32f, 1}, Faces(detail));
+            b.RoundedBox(Vec3(0), Vec3(kHalf), 0.1f, seg, {0.26f, 0.23f, 0.32f, 1}, kFaces);
             // A recessed panel of red and black stripes on the face.
             const float half = 0.31f;
             const Color red{1.0f, 0.24f, 0.22f, 1}, dark{0.13f, 0.11f, 0.16f, 1};
@@ -118,8 +127,8 @@ MeshPtr Build(BlockKind kind, int detail) {
         }
         case BlockKind::Freeze: {
             mesh->name = "Block Freeze";
-            b.RoundedBox(Vec3(0), Vec3(kHalf), 0.06f, std::max(1, seg - 1), white, Faces(detail));
-            Snowflake(b, Color{1.25f, 1.3f, 1.35f, 1});
+            b.RoundedBox(Vec3(0), Vec3(kHalf), 0.06f, 1, white, kFaces);
+            Snowflake(b, Color{1.25f, 1.3f, 1.35f, 1}, detail == 0);
             break;
         }
     }
@@ -139,7 +148,7 @@ MeshPtr BlockMesh(BlockKind kind, int detail) {
 }
 
 std::vector<engine::MeshLod> BlockLods(BlockKind kind) {
-    return {{BlockMesh(kind, 1), 90.0f}, {BlockMesh(kind, 2), 36.0f}};
+    return {{BlockMesh(kind, 1), 200.0f, nullptr}, {BlockMesh(kind, 2), 36.0f, BlockSprite(kind)}};
 }
 
 MaterialPtr BlockMaterial(BlockKind kind) {
@@ -169,17 +178,8 @@ MaterialPtr BlockMaterial(BlockKind kind) {
 }
 
 MeshPtr CellMarkerMesh() {
-    static const MeshPtr mesh = [] {
-        auto m = std::make_shared<Mesh>("Cell Marker");
-        MeshBuilder b(*m);
-        // A light tile with a slightly deeper middle: an empty socket in the board.
-        b.Extrude(RoundedRectOutline(0.47f, 0.47f, 0.12f, 4), 0.47f, 0.5f, 0.015f, 1,
-                  {0.98f, 0.99f, 1.0f, 1}, false);
-        b.Extrude(RoundedRectOutline(0.38f, 0.38f, 0.08f, 4), 0.465f, 0.47f, 0.004f, 1,
-                  {0.84f, 0.89f, 0.96f, 1}, false);
-        Finish(*m);
-        return m;
-    }();
+    // A flat tile just behind a block's back: a picture does it in two triangles.
+    static const MeshPtr mesh = QuadMesh("Cell Marker", 0.48f, 0.48f, 0.47f);
     return mesh;
 }
 

@@ -6,13 +6,17 @@
 #include <vector>
 
 #include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
 
 namespace content::meshes {
 
 enum class ItemKind { Star, Heart, Gem, Apple, Donut, Crown, Mushroom, Cherry };
 inline constexpr int kItemKinds = 8;
 
-engine::MeshPtr ItemMesh(ItemKind kind);
+// Detail 0 for big items (flying to the bar, icons), 1 for items sitting in blocks, 2 a dot.
+engine::MeshPtr ItemMesh(ItemKind kind, int detail = 0);
+// The cheaper levels with the projected sizes (pixels) below which they are drawn.
+std::vector<engine::MeshLod> ItemLods(ItemKind kind);
 const char* ItemName(ItemKind kind);
 // The item's main colour (for icons and effects that go with it).
 engine::Color ItemColor(ItemKind kind);

@@ -7,6 +7,7 @@
 
 #include "content/meshes/MeshBuilder.h"
 #include "content/meshes/Palette.h"
+#include "content/meshes/Sprites.h"
 #include "engine/core/World.h"
 
 namespace content::meshes {
@@ -39,6 +40,12 @@ void Bind(engine::Mesh& m, size_t from, int bone) {
 
 }  // namespace
 
+void AddBindPoses(engine::Mesh& m) {
+    // Bone i sits at (x_i, 0, 0) with the mesh's own axes.
+    for (int i = 0; i < kLinkBones; ++i)
+        m.bindPoses.push_back(glm::inverse(glm::translate(engine::Mat4(1.0f), Vec3(BoneX(i), 0, 0))));
+}
+
 engine::MeshPtr LinkMesh() {
     static const engine::MeshPtr mesh = [] {
         auto m = std::make_shared<engine::Mesh>("Link");
@@ -46,36 +53,39 @@ engine::MeshPtr LinkMesh() {
         const Color cord{0.96f, 0.83f, 0.45f, 1};
         const Color bead{1.0f, 1.0f, 1.0f, 1};
 
-        // The cord: a tube along x, with rings close enough to bend smoothly between bones.
+        // The cord: a thin tube along x with a ring at every bone; skinning between two bones
+        // is linear, so a straight link needs no more.
         std::vector<Vec3> path;
-        std::vector<float> radii;
-        const int rings = (kLinkBones - 1) * 4;
-        for (int k = 0; k <= rings; ++k) {
-            path.emplace_back(static_cast<float>(k) / rings, 0, 0);
-            radii.push_back(kCord);
-        }
+        for (int i = 0; i < kLinkBones; ++i) path.emplace_back(BoneX(i), 0, 0);
         const size_t cordStart = m->vertices.size();
-        b.Tube(path, radii, 8, cord);
+        b.Tube(path, {kCord}, 4, cord);
         const size_t cordEnd = m->vertices.size();
         Bind(*m, cordStart, -1);
 
-        // The beads, slightly flattened towards the camera, one on each bone.
+        // The beads: domed discs facing the camera (+y in the link's frame), one on each bone.
+        // Seen from the front, their normals shade them like balls for a tenth of the triangles.
         std::vector<std::pair<size_t, size_t>> beads;
         for (int i = 0; i < kLinkBones; ++i) {
             const size_t start = m->vertices.size();
             const float r = (i == 0 || i == kLinkBones - 1) ? kBead * 1.2f : kBead;
-            b.Sphere(Vec3(0), 1.0f, 14, 8, bead,
-                     glm::translate(engine::Mat4(1.0f), Vec3(BoneX(i), 0, 0)) *
-                         glm::scale(engine::Mat4(1.0f), Vec3(r, r * 0.8f, r)));
+            const Vec3 c(BoneX(i), 0, 0);
+            const uint32_t top = b.Vertex(c + Vec3(0, r * 0.8f, 0), Vec3(0, 1, 0), Vec2(0.5f), bead);
+            std::vector<uint32_t> rim;
+            const int sides = 10;
+            for (int k = 0; k < sides; ++k) {
+                const float a = 6.2831853f * static_cast<float>(k) / sides;
+                const Vec3 d(std::cos(a), 0, std::sin(a));
+                rim.push_back(b.Vertex(c + d * r, glm::normalize(d + Vec3(0, 0.25f, 0)), Vec2(0.5f), bead));
+            }
+            for (int k = 0; k < sides; ++k) b.Triangle(top, rim[static_cast<size_t>(k)], rim[static_cast<size_t>((k + 1) % sides)]);
             Bind(*m, start, i);
             beads.emplace_back(start, m->vertices.size());
         }
 
-        // Strain: the cord thins to 55%, beads shrink to 72% and squeeze along the link.
+        // Strain: the cord thins to 55%, beads shrink to 72%, flatter along the link.
         engine::BlendShape strain;
         strain.name = kLinkStrainShape;
         strain.deltaVertices.assign(m->vertices.size(), Vec3(0));
-        strain.deltaNormals.assign(m->vertices.size(), Vec3(0));
         for (size_t i = cordStart; i < cordEnd; ++i) {
             const Vec3 p = m->vertices[i];
             strain.deltaVertices[i] = Vec3(0, p.y, p.z) * -0.45f;
@@ -88,15 +98,39 @@ engine::MeshPtr LinkMesh() {
             }
         }
         m->blendShapes.push_back(strain);
-
-        // Bind poses: bone i sits at (x_i, 0, 0) with the mesh's own axes.
-        for (int i = 0; i < kLinkBones; ++i)
-            m->bindPoses.push_back(glm::inverse(glm::translate(engine::Mat4(1.0f), Vec3(BoneX(i), 0, 0))));
+        AddBindPoses(*m);
         Finish(*m);
         return m;
     }();
     return mesh;
 }
+
+engine::MeshPtr LinkRibbonMesh() {
+    static const engine::MeshPtr mesh = [] {
+        // Two triangles from the first bone to the last, facing the camera; the picture of the
+        // string of beads does the rest.
+        auto m = std::make_shared<engine::Mesh>("Link Ribbon");
+        MeshBuilder b(*m);
+        const float w = kBead * 1.1f;
+        const Vec3 n(0, 1, 0);
+        const uint32_t a = b.Vertex({0, 0, -w}, n, {0, 0}, Color::White());
+        const uint32_t c = b.Vertex({0, 0, w}, n, {0, 1}, Color::White());
+        const uint32_t d = b.Vertex({1, 0, w}, n, {1, 1}, Color::White());
+        const uint32_t e = b.Vertex({1, 0, -w}, n, {1, 0}, Color::White());
+        b.Quad(a, c, d, e);
+        for (const Vec3& v : m->vertices) {
+            engine::BoneWeight bw;
+            bw.index = {v.x < 0.5f ? 0 : kLinkBones - 1, 0, 0, 0};
+            m->boneWeights.push_back(bw);
+        }
+        AddBindPoses(*m);
+        Finish(*m);
+        return m;
+    }();
+    return mesh;
+}
+
+std::vector<engine::MeshLod> LinkLods() { return {{LinkRibbonMesh(), 70.0f, BeadStringSprite()}}; }
 
 std::vector<engine::Ref<engine::SceneObject>> BuildLinkVisual(engine::SceneObject& root) {
     std::vector<engine::Ref<engine::SceneObject>> bones;
@@ -107,6 +141,7 @@ std::vector<engine::Ref<engine::SceneObject>> BuildLinkVisual(engine::SceneObjec
     }
     auto* r = root.AddComponent<engine::SkinnedMeshRenderer>();
     r->sharedMesh = LinkMesh();
+    r->lods = LinkLods();
     r->bones = bones;
     r->SetSharedMaterial(LinkMaterial());
     return bones;

@@ -17,6 +17,9 @@ inline constexpr int kLinkBones = 10;
 inline constexpr const char* kLinkStrainShape = "Key 1";
 
 engine::MeshPtr LinkMesh();
+// For links a few dozen pixels long: a flat strip with the beads drawn on.
+engine::MeshPtr LinkRibbonMesh();
+std::vector<engine::MeshLod> LinkLods();
 
 // Builds the link's look under `root`: bone objects as children (returned, first block's end
 // first) and a skinned mesh renderer on `root` itself.

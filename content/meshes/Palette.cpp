@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/meshes/Blocks.h"
+#include "content/meshes/Sprites.h"
 
 namespace content::meshes {
 
@@ -47,11 +48,11 @@ const std::vector<MaterialPtr>& PairMaterials() {
 
 MaterialPtr CellMarkerMaterial() {
     static const MaterialPtr m = [] {
-        auto x = Material::Create("Standard", "Cell Marker");
-        x->SetColor(Material::kAlbedoColor, {1, 1, 1, 1});
-        x->SetColor(Material::kEmissionColor, {0.10f, 0.11f, 0.13f, 1});
-        x->SetFloat(Material::kFresnelScale, 0.0f);
-        x->SetFloat(Material::kGlossiness, 0.15f);
+        auto x = Material::Create("Unlit", "Cell Marker");
+        x->blend = engine::BlendMode::Alpha;
+        x->renderQueue = engine::RenderQueue::Transparent;
+        x->SetColor(Material::kAlbedoColor, {1, 1, 1, 0.85f});
+        x->SetTexture(Material::kMainTex, MarkerSprite());
         return x;
     }();
     return m;

@@ -20,11 +20,14 @@ namespace render_detail {
 
 enum class ShaderKind { Lit, Unlit, Particle };
 
-// Texels (four floats each) per instance: three rows of the world matrix, albedo, emission,
-// and (fresnel power, fresnel scale, glossiness, 0). Skinned instances add their blend-shape
-// weights (one texel, weights / 100) and three rows per bone.
-inline constexpr int kInstanceTexels = 6;
-inline constexpr int kSkinnedHeaderTexels = 7;
+// Per-instance vertex attributes, four floats each. A mesh instance has six: three rows of its
+// world matrix, albedo, emission, and (fresnel power, fresnel scale, glossiness, 0). A skinned
+// instance has four: albedo, emission with the first blend-shape weight (/ 100) in w,
+// (fresnel power, fresnel scale, glossiness, where its matrices start in the bone buffer), and
+// (second blend-shape weight / 100, 0, 0, 0). Its matrices in the bone buffer: the renderer's
+// own world matrix (three rows), then three rows per bone.
+inline constexpr int kInstanceVec4s = 6;
+inline constexpr int kSkinnedInstanceVec4s = 4;
 // Blend shapes a backend applies on the GPU; further shapes are ignored (with one warning).
 inline constexpr int kMaxGpuBlendShapes = 2;
 
@@ -34,9 +37,9 @@ struct Batch {
     ShaderKind shader = ShaderKind::Lit;
     BlendMode blend = BlendMode::Opaque;
     bool skinned = false;
-    uint32_t firstTexel = 0;  // into DrawFrame::instances
-    uint32_t count = 0;       // instances
-    uint32_t stride = kInstanceTexels;
+    uint32_t first = 0;  // into DrawFrame::instances, in four-float units
+    uint32_t count = 0;  // instances
+    uint32_t stride = kInstanceVec4s;
 };
 
 struct DrawFrame {
@@ -48,6 +51,7 @@ struct DrawFrame {
     Color lightColor = Color::White();
     Color ambientSky, ambientGround, backgroundTop, backgroundBottom;
     const std::vector<Vec4>* instances = nullptr;
+    const std::vector<Vec4>* bones = nullptr;
     std::vector<Batch> batches;  // opaque first, then transparent in drawing order
 };
 

@@ -3,6 +3,8 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <unordered_map>
@@ -26,17 +28,29 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
-#ifdef SKINNED
+#if defined(PRETRANSFORMED)
+layout(location = 4) in vec3 aEmission;
+layout(location = 5) in vec3 aParams;
+#elif defined(SKINNED)
 layout(location = 4) in vec4 aBones;
 layout(location = 5) in vec4 aWeights;
 layout(location = 6) in vec3 aShape0Pos;
 layout(location = 7) in vec3 aShape0Nrm;
 layout(location = 8) in vec3 aShape1Pos;
 layout(location = 9) in vec3 aShape1Nrm;
+layout(location = 10) in vec4 iAlbedo;
+layout(location = 11) in vec4 iEmission;
+layout(location = 12) in vec4 iParams;
+layout(location = 13) in vec4 iExtra;
+uniform samplerBuffer uBones;
+#else
+layout(location = 10) in vec4 iRow0;
+layout(location = 11) in vec4 iRow1;
+layout(location = 12) in vec4 iRow2;
+layout(location = 13) in vec4 iAlbedo;
+layout(location = 14) in vec4 iEmission;
+layout(location = 15) in vec4 iParams;
 #endif
-uniform samplerBuffer uInstances;
-uniform int uFirst;
-uniform int uStride;
 uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
@@ -45,32 +59,59 @@ out vec4 vColor;
 out vec4 vEmission;
 out vec4 vParams;
 void main() {
-    int base = uFirst + gl_InstanceID * uStride;
-    vec4 r0 = texelFetch(uInstances, base);
-    vec4 r1 = texelFetch(uInstances, base + 1);
-    vec4 r2 = texelFetch(uInstances, base + 2);
+#ifdef PRETRANSFORMED
+    // Batched on the CPU: already in world space, instance values in every vertex.
+    vWorld = aPosition;
+    vNormal = aNormal;
+    vUv = aUv;
+    vColor = aColor;
+    vEmission = vec4(aEmission, 0.0);
+    vParams = vec4(aParams, 0.0);
+    gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+#else
     vec3 p = aPosition;
     vec3 n = aNormal;
 #ifdef SKINNED
-    vec4 shape = texelFetch(uInstances, base + 6);
-    p += aShape0Pos * shape.x + aShape1Pos * shape.y;
-    n += aShape0Nrm * shape.x + aShape1Nrm * shape.y;
+    p += aShape0Pos * iEmission.w + aShape1Pos * iExtra.x;
+    n += aShape0Nrm * iEmission.w + aShape1Nrm * iExtra.x;
+    int base = int(iParams.w + 0.5);
+    vec4 r0, r1, r2;
     float total = aWeights.x + aWeights.y + aWeights.z + aWeights.w;
     if (total > 0.0) {
-        vec4 s0 = vec4(0.0), s1 = vec4(0.0), s2 = vec4(0.0);
-        for (int k = 0; k < 4; ++k) {
-            float w = aWeights[k];
-            if (w > 0.0) {
-                int o = base + 7 + int(aBones[k] + 0.5) * 3;
-                s0 += w * texelFetch(uInstances, o);
-                s1 += w * texelFetch(uInstances, o + 1);
-                s2 += w * texelFetch(uInstances, o + 2);
+        // Weights come sorted, heaviest first: most vertices need one or two bones.
+        int o = base + 3 + int(aBones.x + 0.5) * 3;
+        r0 = aWeights.x * texelFetch(uBones, o);
+        r1 = aWeights.x * texelFetch(uBones, o + 1);
+        r2 = aWeights.x * texelFetch(uBones, o + 2);
+        if (aWeights.y > 0.0) {
+            o = base + 3 + int(aBones.y + 0.5) * 3;
+            r0 += aWeights.y * texelFetch(uBones, o);
+            r1 += aWeights.y * texelFetch(uBones, o + 1);
+            r2 += aWeights.y * texelFetch(uBones, o + 2);
+        }
+        if (aWeights.z > 0.0) {
+            o = base + 3 + int(aBones.z + 0.5) * 3;
+            r0 += aWeights.z * texelFetch(uBones, o);
+            r1 += aWeights.z * texelFetch(uBones, o + 1);
+            r2 += aWeights.z * texelFetch(uBones, o + 2);
+            if (aWeights.w > 0.0) {
+                o = base + 3 + int(aBones.w + 0.5) * 3;
+                r0 += aWeights.w * texelFetch(uBones, o);
+                r1 += aWeights.w * texelFetch(uBones, o + 1);
+                r2 += aWeights.w * texelFetch(uBones, o + 2);
             }
         }
-        r0 = s0 / total;
-        r1 = s1 / total;
-        r2 = s2 / total;
+        r0 /= total;
+        r1 /= total;
+        r2 /= total;
+    } else {
+        r0 = texelFetch(uBones, base);
+        r1 = texelFetch(uBones, base + 1);
+        r2 = texelFetch(uBones, base + 2);
     }
+#else
+    vec4 r0 = iRow0, r1 = iRow1, r2 = iRow2;
 #endif
     vec4 hp = vec4(p, 1.0);
     vWorld = vec3(dot(r0, hp), dot(r1, hp), dot(r2, hp));
@@ -82,11 +123,12 @@ void main() {
     if (dot(c0, cross(c1, c2)) < 0.0) wn = -wn;
     vNormal = wn;
     vUv = aUv;
-    vColor = aColor * texelFetch(uInstances, base + 3);
-    vEmission = texelFetch(uInstances, base + 4);
-    vParams = texelFetch(uInstances, base + 5);
+    vColor = aColor * iAlbedo;
+    vEmission = vec4(iEmission.rgb, 0.0);
+    vParams = iParams;
     gl_Position = uViewProj * vec4(vWorld, 1.0);
 }
+#endif
 )";
 
 const char* kFragmentSource = R"(
@@ -116,6 +158,9 @@ void main() {
     oColor = vec4(vColor.rgb * tint + vEmission.rgb, vColor.a * shapeAlpha);
 #elif defined(LIT)
     vec4 base = vColor * tex;
+    // Pictures standing in for small objects have clear corners; with multisampling their
+    // alpha becomes coverage, so the edges stay smooth.
+    if (uHasTexture == 1 && base.a < 0.01) discard;
     vec3 N = normalize(vNormal);
     vec3 V = uOrtho == 1 ? -uCameraForward : normalize(uCameraPos - vWorld);
     vec3 L = -uLightDir;
@@ -231,15 +276,13 @@ GLuint Link(const std::string& defines, const char* vs, const char* fs, std::str
 
 struct Program {
     GLuint id = 0;
-    GLint viewProj = -1, first = -1, stride = -1, instances = -1, mainTex = -1, hasTexture = -1;
+    GLint viewProj = -1, bones = -1, mainTex = -1, hasTexture = -1;
     GLint cameraPos = -1, cameraForward = -1, ortho = -1, lightDir = -1, lightColor = -1;
     GLint ambientSky = -1, ambientGround = -1;
 
     void Locate() {
         viewProj = glGetUniformLocation(id, "uViewProj");
-        first = glGetUniformLocation(id, "uFirst");
-        stride = glGetUniformLocation(id, "uStride");
-        instances = glGetUniformLocation(id, "uInstances");
+        bones = glGetUniformLocation(id, "uBones");
         mainTex = glGetUniformLocation(id, "uMainTex");
         hasTexture = glGetUniformLocation(id, "uHasTexture");
         cameraPos = glGetUniformLocation(id, "uCameraPos");
@@ -251,6 +294,10 @@ struct Program {
         ambientGround = glGetUniformLocation(id, "uAmbientGround");
     }
 };
+
+// Dynamic batching: meshes up to this size are merged on the CPU; the floats per vertex.
+constexpr size_t kBatchMaxVertices = 300;
+constexpr int kBatchFloats = 18;
 
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
@@ -398,9 +445,10 @@ public:
         glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
         options_.samples = std::clamp(options_.samples, 1, std::max(1, static_cast<int>(maxSamples)));
         const char* kinds[3] = {"#define LIT\n", "#define UNLIT\n", "#define PARTICLE\n"};
+        const char* variants[3] = {"", "#define SKINNED\n", "#define PRETRANSFORMED\n"};
         for (int k = 0; k < 3; ++k)
-            for (int s = 0; s < 2; ++s) {
-                std::string defines = std::string(kinds[k]) + (s ? "#define SKINNED\n" : "");
+            for (int s = 0; s < 3; ++s) {
+                std::string defines = std::string(kinds[k]) + variants[s];
                 Program& p = programs_[k][s];
                 p.id = Link(defines, kVertexSource, kFragmentSource, error);
                 if (!p.id) return false;
@@ -412,12 +460,13 @@ public:
         if (!overlay_) return false;
 
         glGenVertexArrays(1, &emptyVao_);
-        glGenBuffers(1, &instanceBuffer_);
-        glBindBuffer(GL_TEXTURE_BUFFER, instanceBuffer_);
+        glGenBuffers(1, &instanceVbo_);
+        glGenBuffers(1, &boneBuffer_);
+        glBindBuffer(GL_TEXTURE_BUFFER, boneBuffer_);
         glBufferData(GL_TEXTURE_BUFFER, 16, nullptr, GL_STREAM_DRAW);
-        glGenTextures(1, &instanceTexture_);
-        glBindTexture(GL_TEXTURE_BUFFER, instanceTexture_);
-        glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, instanceBuffer_);
+        glGenTextures(1, &boneTexture_);
+        glBindTexture(GL_TEXTURE_BUFFER, boneTexture_);
+        glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, boneBuffer_);
 
         const uint8_t white[4] = {255, 255, 255, 255};
         glGenTextures(1, &white_);
@@ -439,6 +488,19 @@ public:
         glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(OverlayVertex, uv)));
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(OverlayVertex, color)));
+        glGenVertexArrays(1, &batchVao_);
+        glGenBuffers(1, &batchVbo_);
+        glGenBuffers(1, &batchIbo_);
+        glBindVertexArray(batchVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, batchVbo_);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batchIbo_);
+        const GLsizei bstride = kBatchFloats * sizeof(float);
+        const int sizes[6] = {3, 3, 2, 4, 3, 3};
+        for (GLuint loc = 0, off = 0; loc < 6; off += static_cast<GLuint>(sizes[loc]), ++loc) {
+            glEnableVertexAttribArray(loc);
+            glVertexAttribPointer(loc, sizes[loc], GL_FLOAT, GL_FALSE, bstride,
+                                  reinterpret_cast<void*>(static_cast<uintptr_t>(off) * sizeof(float)));
+        }
         glBindVertexArray(0);
         // The interface draws over every frame; without it the scene still draws.
         ui_.Init();
@@ -512,18 +574,17 @@ public:
             case CameraClear::Nothing: break;
         }
 
-        // Every instance of the pass goes up in one buffer; batches index into it.
+        // Every instance of the pass goes up in one buffer, read as per-instance attributes
+        // (far cheaper than fetching them in the shader on software GL); bones go in a buffer
+        // texture. Fresh storage each pass, so the driver never waits for the previous one.
         const std::vector<Vec4>& inst = *f.instances;
-        glBindBuffer(GL_TEXTURE_BUFFER, instanceBuffer_);
-        const GLsizeiptr bytes = static_cast<GLsizeiptr>(std::max<size_t>(1, inst.size()) * sizeof(Vec4));
-        if (bytes > instanceCapacity_) {
-            instanceCapacity_ = std::max<GLsizeiptr>(bytes, instanceCapacity_ * 2);
-            glBufferData(GL_TEXTURE_BUFFER, instanceCapacity_, nullptr, GL_STREAM_DRAW);
-        }
-        if (!inst.empty()) {
-            // Orphan the old contents so the driver need not wait for the previous pass.
-            glBufferData(GL_TEXTURE_BUFFER, instanceCapacity_, nullptr, GL_STREAM_DRAW);
-            glBufferSubData(GL_TEXTURE_BUFFER, 0, static_cast<GLsizeiptr>(inst.size() * sizeof(Vec4)), inst.data());
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::max<size_t>(1, inst.size()) * sizeof(Vec4)),
+                     inst.empty() ? nullptr : inst.data(), GL_STREAM_DRAW);
+        if (f.bones && !f.bones->empty()) {
+            glBindBuffer(GL_TEXTURE_BUFFER, boneBuffer_);
+            glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(f.bones->size() * sizeof(Vec4)), f.bones->data(),
+                         GL_STREAM_DRAW);
         }
 
         glEnable(GL_DEPTH_TEST);
@@ -532,7 +593,7 @@ public:
         glCullFace(GL_BACK);
         glFrontFace(f.mirrored ? GL_CCW : GL_CW);
         glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_BUFFER, instanceTexture_);
+        glBindTexture(GL_TEXTURE_BUFFER, boneTexture_);
 
         const Program* current = nullptr;
         for (const Batch& b : f.batches) {
@@ -540,12 +601,15 @@ public:
             if (!mesh) continue;
             const int kind = static_cast<int>(b.shader);
             const bool skinned = b.skinned && mesh->skinLayout && b.shader != ShaderKind::Particle;
-            const Program& p = programs_[kind][skinned ? 1 : 0];
+            // Software GL pays per instance: many copies of a small mesh are cheaper merged into
+            // one buffer on the CPU and drawn once (as engines batch small meshes dynamically).
+            const bool merge = b.count >= 2 && b.mesh->VertexCount() <= kBatchMaxVertices;
+            const Program& p = programs_[kind][merge ? 2 : skinned ? 1 : 0];
             if (&p != current) {
                 current = &p;
                 glUseProgram(p.id);
                 glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &f.viewProjection[0][0]);
-                glUniform1i(p.instances, 1);
+                glUniform1i(p.bones, 1);
                 glUniform1i(p.mainTex, 0);
                 glUniform3f(p.cameraPos, v.position.x, v.position.y, v.position.z);
                 glUniform3f(p.cameraForward, v.forward.x, v.forward.y, v.forward.z);
@@ -555,12 +619,12 @@ public:
                 glUniform3f(p.ambientSky, f.ambientSky.r, f.ambientSky.g, f.ambientSky.b);
                 glUniform3f(p.ambientGround, f.ambientGround.r, f.ambientGround.g, f.ambientGround.b);
             }
-            glUniform1i(p.first, static_cast<GLint>(b.firstTexel));
-            glUniform1i(p.stride, static_cast<GLint>(b.stride));
             glActiveTexture(GL_TEXTURE0);
             GLuint tex = b.texture ? TextureFor(*b.texture) : 0;
             glBindTexture(GL_TEXTURE_2D, tex ? tex : white_);
             glUniform1i(p.hasTexture, tex ? 1 : 0);
+            if (b.blend == BlendMode::Opaque && tex) glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+            else glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
             switch (b.blend) {
                 case BlendMode::Opaque:
                     glDisable(GL_BLEND);
@@ -579,13 +643,32 @@ public:
             }
             if (b.shader == ShaderKind::Particle) glDisable(GL_CULL_FACE);
             else glEnable(GL_CULL_FACE);
+            if (merge) {
+                DrawMerged(b, f, skinned);
+                continue;
+            }
             glBindVertexArray(mesh->vao);
+            glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+            const int attribs = skinned ? kSkinnedInstanceVec4s : kInstanceVec4s;
+            const GLsizei stride = static_cast<GLsizei>(b.stride * sizeof(Vec4));
+            for (int k = 0; k < 6; ++k) {
+                const GLuint loc = static_cast<GLuint>(10 + k);
+                if (k >= attribs) {
+                    glDisableVertexAttribArray(loc);
+                    continue;
+                }
+                glEnableVertexAttribArray(loc);
+                glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, stride,
+                                      reinterpret_cast<void*>((static_cast<uintptr_t>(b.first) + k) * sizeof(Vec4)));
+                glVertexAttribDivisor(loc, 1);
+            }
             glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                                     static_cast<GLsizei>(b.count));
         }
         glBindVertexArray(0);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
+        glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
         if (target != &screen_) Resolve(*target);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
@@ -695,6 +778,105 @@ private:
         glDepthMask(GL_TRUE);
     }
 
+    // Writes every instance of a batch into one vertex buffer in world space and draws it once.
+    void DrawMerged(const Batch& b, const DrawFrame& f, bool skinned) {
+        const Mesh& m = *b.mesh;
+        const std::vector<Vec4>& inst = *f.instances;
+        const size_t nv = m.vertices.size();
+        batchVertices_.resize(nv * b.count * kBatchFloats);
+        batchIndices_.resize(m.indices.size() * b.count);
+        float* out = batchVertices_.data();
+        uint32_t* idx = batchIndices_.data();
+        std::vector<Vec3> pos(nv), nrm(nv);
+        for (uint32_t i = 0; i < b.count; ++i) {
+            const Vec4* in = &inst[static_cast<size_t>(b.first) + static_cast<size_t>(i) * b.stride];
+            Vec4 r0, r1, r2, albedo, emission, params;
+            for (size_t v = 0; v < nv; ++v) {
+                pos[v] = m.vertices[v];
+                nrm[v] = v < m.normals.size() ? m.normals[v] : Vec3(0, 0, -1);
+            }
+            if (skinned) {
+                albedo = in[0];
+                emission = in[1];
+                params = in[2];
+                const float w0 = in[1].w, w1 = in[3].x;
+                const size_t base = static_cast<size_t>(in[2].w + 0.5f);
+                const std::vector<Vec4>& bones = *f.bones;
+                for (int sIdx = 0; sIdx < kMaxGpuBlendShapes && sIdx < m.BlendShapeCount(); ++sIdx) {
+                    const BlendShape& shape = m.blendShapes[static_cast<size_t>(sIdx)];
+                    const float w = sIdx == 0 ? w0 : w1;
+                    if (w == 0) continue;
+                    for (size_t v = 0; v < nv; ++v) {
+                        pos[v] += shape.deltaVertices[v] * w;
+                        if (v < shape.deltaNormals.size()) nrm[v] += shape.deltaNormals[v] * w;
+                    }
+                }
+                for (size_t v = 0; v < nv; ++v) {
+                    Vec4 s0(0), s1(0), s2(0);
+                    float total = 0;
+                    if (v < m.boneWeights.size())
+                        for (size_t k = 0; k < 4; ++k) {
+                            const float w = m.boneWeights[v].weight[k];
+                            if (!(w > 0)) continue;
+                            const size_t o = base + 3 + static_cast<size_t>(std::max(0, m.boneWeights[v].index[k])) * 3;
+                            if (o + 2 >= bones.size()) continue;
+                            s0 += bones[o] * w;
+                            s1 += bones[o + 1] * w;
+                            s2 += bones[o + 2] * w;
+                            total += w;
+                        }
+                    if (total > 0) {
+                        s0 /= total, s1 /= total, s2 /= total;
+                    } else {
+                        s0 = bones[base], s1 = bones[base + 1], s2 = bones[base + 2];
+                    }
+                    WriteVertex(out, m, v, pos[v], nrm[v], s0, s1, s2, albedo, emission, params);
+                    out += kBatchFloats;
+                }
+            } else {
+                r0 = in[0], r1 = in[1], r2 = in[2];
+                albedo = in[3];
+                emission = in[4];
+                params = in[5];
+                for (size_t v = 0; v < nv; ++v) {
+                    WriteVertex(out, m, v, pos[v], nrm[v], r0, r1, r2, albedo, emission, params);
+                    out += kBatchFloats;
+                }
+            }
+            const uint32_t baseVertex = static_cast<uint32_t>(i * nv);
+            for (uint32_t k : m.indices) *idx++ = baseVertex + k;
+        }
+        glBindVertexArray(batchVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, batchVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchVertices_.size() * sizeof(float)),
+                     batchVertices_.data(), GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batchIbo_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchIndices_.size() * sizeof(uint32_t)),
+                     batchIndices_.data(), GL_STREAM_DRAW);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batchIndices_.size()), GL_UNSIGNED_INT, nullptr);
+    }
+
+    static void WriteVertex(float* out, const Mesh& m, size_t v, const Vec3& p, const Vec3& n, const Vec4& r0,
+                            const Vec4& r1, const Vec4& r2, const Vec4& albedo, const Vec4& emission,
+                            const Vec4& params) {
+        const Vec4 hp(p, 1.0f);
+        const Vec3 c0(r0.x, r1.x, r2.x), c1(r0.y, r1.y, r2.y), c2(r0.z, r1.z, r2.z);
+        Vec3 wn = glm::cross(c1, c2) * n.x + glm::cross(c2, c0) * n.y + glm::cross(c0, c1) * n.z;
+        if (glm::dot(c0, glm::cross(c1, c2)) < 0) wn = -wn;
+        const float len = glm::length(wn);
+        if (len > 1e-20f) wn /= len;
+        const Vec2 uv = v < m.uv.size() ? m.uv[v] : Vec2(0);
+        const Color c = v < m.colors.size() ? m.colors[v] : Color::White();
+        out[0] = glm::dot(r0, hp);
+        out[1] = glm::dot(r1, hp);
+        out[2] = glm::dot(r2, hp);
+        out[3] = wn.x, out[4] = wn.y, out[5] = wn.z;
+        out[6] = uv.x, out[7] = uv.y;
+        out[8] = c.r * albedo.x, out[9] = c.g * albedo.y, out[10] = c.b * albedo.z, out[11] = c.a * albedo.w;
+        out[12] = emission.x, out[13] = emission.y, out[14] = emission.z;
+        out[15] = params.x, out[16] = params.y, out[17] = params.z;
+    }
+
     GpuMesh* MeshFor(const Mesh& m) {
         GpuMesh& g = meshes_[m.Id()];
         if (g.version == m.Version()) return g.bad ? nullptr : &g;
@@ -720,10 +902,14 @@ private:
             std::memcpy(d, base, sizeof base);
             if (!g.skinLayout) continue;
             if (i < m.boneWeights.size()) {
-                const BoneWeight& w = m.boneWeights[i];
-                for (int k = 0; k < 4; ++k) {
-                    d[12 + k] = static_cast<float>(std::max(0, w.index[static_cast<size_t>(k)]));
-                    d[16 + k] = std::max(0.0f, w.weight[static_cast<size_t>(k)]);
+                // Heaviest first: the shader stops at the first zero weight.
+                std::array<std::pair<float, int>, 4> w;
+                for (size_t k = 0; k < 4; ++k)
+                    w[k] = {std::max(0.0f, m.boneWeights[i].weight[k]), std::max(0, m.boneWeights[i].index[k])};
+                std::stable_sort(w.begin(), w.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+                for (size_t k = 0; k < 4; ++k) {
+                    d[12 + k] = static_cast<float>(w[k].second);
+                    d[16 + k] = w[k].first;
                 }
             }
             for (int s = 0; s < kMaxGpuBlendShapes && s < m.BlendShapeCount(); ++s) {
@@ -827,17 +1013,23 @@ private:
         if (overlayVao_) glDeleteVertexArrays(1, &overlayVao_);
         if (overlayVbo_) glDeleteBuffers(1, &overlayVbo_);
         if (overlayIbo_) glDeleteBuffers(1, &overlayIbo_);
-        if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
-        if (instanceTexture_) glDeleteTextures(1, &instanceTexture_);
+        if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
+        if (batchVao_) glDeleteVertexArrays(1, &batchVao_);
+        if (batchVbo_) glDeleteBuffers(1, &batchVbo_);
+        if (batchIbo_) glDeleteBuffers(1, &batchIbo_);
+        if (boneBuffer_) glDeleteBuffers(1, &boneBuffer_);
+        if (boneTexture_) glDeleteTextures(1, &boneTexture_);
         if (white_) glDeleteTextures(1, &white_);
     }
 
     GLBackendOptions options_;
-    Program programs_[3][2];
+    Program programs_[3][3];  // shader kind x (instanced, skinned, batched on the CPU)
+    GLuint batchVao_ = 0, batchVbo_ = 0, batchIbo_ = 0;
+    std::vector<float> batchVertices_;
+    std::vector<uint32_t> batchIndices_;
     GLuint background_ = 0, overlay_ = 0, emptyVao_ = 0;
     GLuint overlayVao_ = 0, overlayVbo_ = 0, overlayIbo_ = 0;
-    GLuint instanceBuffer_ = 0, instanceTexture_ = 0, white_ = 0;
-    GLsizeiptr instanceCapacity_ = 16;
+    GLuint instanceVbo_ = 0, boneBuffer_ = 0, boneTexture_ = 0, white_ = 0;
     std::unordered_map<uint64_t, GpuMesh> meshes_;
     std::unordered_map<uint64_t, GpuTexture> textures_;
     std::unordered_map<uint64_t, Target> targets_;

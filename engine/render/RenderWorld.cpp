@@ -169,7 +169,7 @@ struct RenderWorld::Builder {
     struct Group {
         Key key;
         bool transparent = false;
-        uint32_t stride = kInstanceTexels;
+        uint32_t stride = kInstanceVec4s;
         std::vector<Vec4> texels;
         std::vector<float> depth;  // transparent groups: distance of each instance
         uint32_t count = 0;
@@ -179,6 +179,7 @@ struct RenderWorld::Builder {
     std::vector<Group> groups;
     size_t used = 0;
     std::vector<Vec4> instances;
+    std::vector<Vec4> bones;
     std::vector<Mat4> skin;
     std::vector<uint32_t> order;
     MeshPtr quad;
@@ -213,6 +214,7 @@ struct RenderWorld::Builder {
     void Begin() {
         index.clear();
         used = 0;
+        bones.clear();
     }
 };
 
@@ -294,6 +296,13 @@ void RenderWorld::Render(const CameraView& view) {
         frame.mirrored = u.x * r.y - u.y * r.x > 0;
     }
 
+    // Projected size in pixels of a box, for picking detail levels.
+    auto pixelsOf = [&](const Bounds& wb) {
+        const Vec3 size = wb.Size();
+        const float w =
+            view.orthographic ? 1.0f : std::max(1e-4f, glm::dot(wb.Center() - view.position, view.forward));
+        return std::max(size.x, size.y) * pixelScale / w;
+    };
     auto depthOf = [&](const Vec3& p) {
         return view.orthographic ? glm::dot(p - view.position, view.forward) : glm::length(p - view.position);
     };
@@ -326,11 +335,14 @@ void RenderWorld::Render(const CameraView& view) {
                     continue;
                 }
                 const Vec3 c = wb.Center();
-                const Vec3 size = wb.Size();
-                const float w = view.orthographic ? 1.0f : std::max(1e-4f, glm::dot(c - view.position, view.forward));
-                const float pixels = std::max(size.x, size.y) * pixelScale / w;
-                const Mesh* mesh = mr->lods.empty() ? mr->mesh.get() : mr->MeshForPixels(pixels);
-                auto& g = b.GroupFor({mesh, props.texture, shader, mat.blend, false, order}, transparent, kInstanceTexels);
+                const Mesh* mesh = mr->mesh.get();
+                const Texture* texture = props.texture;
+                if (!mr->lods.empty())
+                    if (const MeshLod* lod = PickLod(mr->lods, pixelsOf(wb))) {
+                        mesh = lod->mesh.get();
+                        if (lod->texture) texture = lod->texture.get();
+                    }
+                auto& g = b.GroupFor({mesh, texture, shader, mat.blend, false, order}, transparent, kInstanceVec4s);
                 PushRows(g.texels, model);
                 g.texels.push_back(ToVec(props.albedo));
                 g.texels.push_back(ToVec(props.emission));
@@ -349,28 +361,36 @@ void RenderWorld::Render(const CameraView& view) {
                     ++stats.culled;
                     continue;
                 }
-                const Bounds wb = sr->WorldBounds();
+                Bounds wb;
+                sr->SkinMatrices(b.skin, &wb);
                 if (Outside(planes, wb)) {
                     ++stats.culled;
                     continue;
                 }
+                const Texture* texture = props.texture;
+                if (!sr->lods.empty())
+                    if (const MeshLod* lod = PickLod(sr->lods, pixelsOf(wb));
+                        lod && lod->mesh->bindPoses.size() == mesh->bindPoses.size()) {
+                        mesh = lod->mesh.get();
+                        if (lod->texture) texture = lod->texture.get();
+                    }
                 if (mesh->BlendShapeCount() > kMaxGpuBlendShapes && !b.warnedShapes) {
                     b.warnedShapes = true;
                     log::Warning("mesh \"" + mesh->name + "\" has " + std::to_string(mesh->BlendShapeCount()) +
                                  " blend shapes; only the first " + std::to_string(kMaxGpuBlendShapes) +
                                  " are drawn");
                 }
-                sr->SkinMatrices(b.skin);
-                const uint32_t stride = static_cast<uint32_t>(kSkinnedHeaderTexels + 3 * b.skin.size());
-                auto& g = b.GroupFor({mesh, props.texture, shader, mat.blend, true, order}, transparent, stride);
-                PushRows(g.texels, obj.GetTransform().LocalToWorld());
+                auto& g = b.GroupFor({mesh, texture, shader, mat.blend, true, order}, transparent,
+                                     kSkinnedInstanceVec4s);
+                const float boneBase = static_cast<float>(b.bones.size());
+                PushRows(b.bones, obj.GetTransform().LocalToWorld());
+                for (const Mat4& m : b.skin) PushRows(b.bones, m);
+                Vec4 emission = ToVec(props.emission);
+                emission.w = sr->GetBlendShapeWeight(0) / 100.0f;
                 g.texels.push_back(ToVec(props.albedo));
-                g.texels.push_back(ToVec(props.emission));
-                g.texels.push_back(params);
-                Vec4 weights(0);
-                for (int i = 0; i < kMaxGpuBlendShapes; ++i) weights[i] = sr->GetBlendShapeWeight(i) / 100.0f;
-                g.texels.push_back(weights);
-                for (const Mat4& m : b.skin) PushRows(g.texels, m);
+                g.texels.push_back(emission);
+                g.texels.push_back(Vec4(params.x, params.y, params.z, boneBase));
+                g.texels.push_back(Vec4(sr->GetBlendShapeWeight(1) / 100.0f, 0, 0, 0));
                 if (transparent) g.depth.push_back(depthOf(wb.Center()));
                 ++g.count;
                 ++stats.visible;
@@ -392,7 +412,7 @@ void RenderWorld::Render(const CameraView& view) {
                 }
                 const bool asMesh = pr->renderMode == ParticleRenderMode::Mesh && pr->mesh;
                 const Mesh* mesh = asMesh ? pr->mesh.get() : b.quad.get();
-                auto& g = b.GroupFor({mesh, props.texture, shader, mat.blend, false, order}, transparent, kInstanceTexels);
+                auto& g = b.GroupFor({mesh, props.texture, shader, mat.blend, false, order}, transparent, kInstanceVec4s);
                 for (const Particle& p : ps->Particles()) {
                     const Vec3 pos = ps->WorldPosition(p);
                     const float life = p.age / p.lifetime;
@@ -459,7 +479,7 @@ void RenderWorld::Render(const CameraView& view) {
         batch.skinned = g.key.skinned;
         batch.stride = g.stride;
         batch.count = g.count;
-        batch.firstTexel = static_cast<uint32_t>(b.instances.size());
+        batch.first = static_cast<uint32_t>(b.instances.size());
         if (g.transparent && g.count > 1) {
             b.order.resize(g.count);
             for (uint32_t i = 0; i < g.count; ++i) b.order[i] = i;
@@ -491,6 +511,7 @@ void RenderWorld::Render(const CameraView& view) {
     frame.backgroundTop = settings.backgroundTop;
     frame.backgroundBottom = settings.backgroundBottom;
     frame.instances = &b.instances;
+    frame.bones = &b.bones;
 
     if (!b.visibleOut) backend_->Draw(frame);
     passStats_ = stats;

@@ -1,5 +1,6 @@
 #include "engine/render/Renderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/RenderWorld.h"
@@ -42,14 +43,10 @@ Bounds MeshRenderer::WorldBounds() const {
     return mesh->GetBounds().Transformed(GetTransform().LocalToWorld());
 }
 
-const Mesh* MeshRenderer::MeshForPixels(float pixels) const {
-    const Mesh* best = mesh.get();
-    float bestLimit = 1e30f;
+const MeshLod* PickLod(const std::vector<MeshLod>& lods, float pixels) {
+    const MeshLod* best = nullptr;
     for (const MeshLod& l : lods)
-        if (l.mesh && pixels < l.belowPixels && l.belowPixels < bestLimit) {
-            best = l.mesh.get();
-            bestLimit = l.belowPixels;
-        }
+        if (l.mesh && pixels < l.belowPixels && (!best || l.belowPixels < best->belowPixels)) best = &l;
     return best;
 }
 
@@ -65,29 +62,72 @@ float SkinnedMeshRenderer::GetBlendShapeWeight(int index) const {
     return weights_[static_cast<size_t>(index)];
 }
 
-void SkinnedMeshRenderer::SkinMatrices(std::vector<Mat4>& out) const {
+float SkinnedMeshRenderer::Reach() const {
+    if (!sharedMesh) return 0;
+    if (reach_ >= 0 && reachMesh_ == sharedMesh->Id() && reachVersion_ == sharedMesh->Version()) return reach_;
+    const Mesh& m = *sharedMesh;
+    std::vector<Vec3> bindPositions;
+    for (const Mat4& bp : m.bindPoses) bindPositions.push_back(Vec3(glm::inverse(bp)[3]));
+    float reach = 0;
+    for (size_t i = 0; i < m.vertices.size(); ++i) {
+        Vec3 v = m.vertices[i];
+        // Blend shapes can push a vertex out; count their full offsets.
+        float push = 0;
+        for (const BlendShape& s : m.blendShapes)
+            if (i < s.deltaVertices.size()) push += glm::length(s.deltaVertices[i]);
+        float nearest = 1e30f;
+        if (i < m.boneWeights.size())
+            for (size_t k = 0; k < 4; ++k) {
+                const int b = m.boneWeights[i].index[k];
+                if (m.boneWeights[i].weight[k] > 0 && b >= 0 && static_cast<size_t>(b) < bindPositions.size())
+                    nearest = std::min(nearest, glm::length(v - bindPositions[static_cast<size_t>(b)]));
+            }
+        if (nearest > 1e29f) nearest = glm::length(v);
+        reach = std::max(reach, nearest + push);
+    }
+    reach_ = reach;
+    reachMesh_ = m.Id();
+    reachVersion_ = m.Version();
+    return reach_;
+}
+
+void SkinnedMeshRenderer::SkinMatrices(std::vector<Mat4>& out, Bounds* bounds) const {
     out.clear();
-    if (!sharedMesh) return;
     const Mat4& own = GetTransform().LocalToWorld();
+    if (!sharedMesh) {
+        if (bounds) *bounds = {Vec3(own[3]), Vec3(own[3])};
+        return;
+    }
     out.reserve(sharedMesh->bindPoses.size());
+    Bounds b{Vec3(own[3]), Vec3(own[3])};
+    float scale = 0;
+    bool first = true;
     for (size_t i = 0; i < sharedMesh->bindPoses.size(); ++i) {
         SceneObject* bone = i < bones.size() ? bones[i].Get() : nullptr;
-        out.push_back(bone ? bone->GetTransform().LocalToWorld() * sharedMesh->bindPoses[i] : own);
+        const Mat4& world = bone ? bone->GetTransform().LocalToWorld() : own;
+        out.push_back(world * sharedMesh->bindPoses[i]);
+        if (!bounds) continue;
+        const Vec3 p(world[3]);
+        if (first) b = {p, p};
+        else b.Encapsulate(p);
+        first = false;
+        scale = std::max({scale, glm::length(Vec3(world[0])), glm::length(Vec3(world[1])), glm::length(Vec3(world[2]))});
     }
+    if (!bounds) return;
+    if (first) {
+        // No bones: the mesh where the renderer's object puts it.
+        *bounds = sharedMesh->GetBounds().Transformed(own);
+        return;
+    }
+    // Every vertex lies within the mesh's reach of one of its bones.
+    const Vec3 pad(Reach() * scale);
+    *bounds = {b.min - pad, b.max + pad};
 }
 
 Bounds SkinnedMeshRenderer::WorldBounds() const {
-    if (!sharedMesh) return {GetTransform().Position(), GetTransform().Position()};
     std::vector<Mat4> skin;
-    SkinMatrices(skin);
-    if (skin.empty()) return sharedMesh->GetBounds().Transformed(GetTransform().LocalToWorld());
-    // The union of the rest box carried by every bone: loose, but never clips a bent mesh.
-    Bounds b = sharedMesh->GetBounds().Transformed(skin[0]);
-    for (size_t i = 1; i < skin.size(); ++i) {
-        Bounds bi = sharedMesh->GetBounds().Transformed(skin[i]);
-        b.Encapsulate(bi.min);
-        b.Encapsulate(bi.max);
-    }
+    Bounds b;
+    SkinMatrices(skin, &b);
     return b;
 }
 

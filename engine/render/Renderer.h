@@ -58,11 +58,18 @@ private:
     int slot_ = -1;
 };
 
-// A detail level: below `belowPixels` of projected height the renderer draws `mesh` instead.
+class Texture;
+
+// A detail level: below `belowPixels` of projected size the renderer draws `mesh` instead, with
+// `texture` as its _MainTex when set (a picture standing in for detail too small to model).
 struct MeshLod {
     MeshPtr mesh;
     float belowPixels = 0;
+    std::shared_ptr<Texture> texture;
 };
+
+// The level among `lods` for a projected size: the one with the smallest limit above it.
+const MeshLod* PickLod(const std::vector<MeshLod>& lods, float pixels);
 
 class MeshRenderer : public ComponentT<MeshRenderer, Renderer> {
 public:
@@ -72,8 +79,6 @@ public:
 
     Bounds WorldBounds() const override;
     RendererKind Kind() const override { return RendererKind::Mesh; }
-    // The mesh for a projected height in pixels.
-    const Mesh* MeshForPixels(float pixels) const;
 };
 
 class SkinnedMeshRenderer : public ComponentT<SkinnedMeshRenderer, Renderer> {
@@ -82,6 +87,8 @@ public:
     // One bone object per bind pose of the mesh; a missing bone holds its vertices where the
     // renderer's own object puts them.
     std::vector<Ref<SceneObject>> bones;
+    // Cheaper meshes for small projected sizes; each must have the bind poses of sharedMesh.
+    std::vector<MeshLod> lods;
 
     // Weights run from 0 to 100 (more exaggerates the shape). Indices outside the mesh's blend
     // shapes are ignored; a weight that is not a number reads as 0.
@@ -91,13 +98,20 @@ public:
 
     Bounds WorldBounds() const override;
     RendererKind Kind() const override { return RendererKind::Skinned; }
-    // World matrix of each bone times its bind pose, as the vertices are skinned.
-    void SkinMatrices(std::vector<Mat4>& out) const;
+    // World matrix of each bone times its bind pose, as the vertices are skinned, and the box
+    // around the skinned mesh.
+    void SkinMatrices(std::vector<Mat4>& out, Bounds* bounds = nullptr) const;
 
     void RemapRefs(RefRemapper& r) override { r(bones); }
 
 private:
+    float Reach() const;
+
     std::vector<float> weights_;
+    // How far the mesh reaches from its bones, for cheap bounds; recomputed when it changes.
+    mutable float reach_ = -1;
+    mutable uint64_t reachMesh_ = 0;
+    mutable uint32_t reachVersion_ = 0;
 };
 
 }  // namespace engine

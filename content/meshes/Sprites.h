@@ -1,0 +1,23 @@
+#pragma once
+// Pictures made in code for the cheapest detail levels, where a model would be a few pixels:
+// a block seen from the front, a cell marker, a dot, a link's string of beads. White where the
+// material's colour should show, so one picture serves every pair colour.
+#include <memory>
+
+#include "content/meshes/Blocks.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Texture.h"
+
+namespace content::meshes {
+
+std::shared_ptr<engine::Texture2D> BlockSprite(BlockKind kind);
+std::shared_ptr<engine::Texture2D> MarkerSprite();
+std::shared_ptr<engine::Texture2D> DotSprite();
+std::shared_ptr<engine::Texture2D> BeadStringSprite();
+
+// A flat rectangle facing -z (the camera) centred at (0, 0, z), with colour `color` and the
+// whole picture over it.
+engine::MeshPtr QuadMesh(const char* name, float halfWidth, float halfHeight, float z,
+                         engine::Color color = engine::Color::White());
+
+}  // namespace content::meshes
