@@ -5,6 +5,7 @@
 
 #include "engine/core/Screen.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/ComponentCast.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
@@ -20,22 +21,43 @@ std::vector<Ref<Canvas>>& Registry() {
     return canvases;
 }
 
-// Visits the drawn controls below `o` in drawing order with the clip that applies to each.
+// Visits the drawn controls below `o` in drawing order with their rectangle and the clip that
+// applies to each. Rectangles are handed down, each computed once from its parent's.
 template <class F>
-void Walk(SceneObject& o, bool clipped, UiRect clip, int& depth, F&& visit) {
+void Walk(SceneObject& o, const UiRect* parentRect, bool clipped, UiRect clip, int& depth, F&& visit) {
     if (!o.IsActiveInHierarchy()) return;
+    const RectTransform* rt = nullptr;
     for (auto& c : o.Components()) {
-        if (auto* m = dynamic_cast<RectMask*>(c.get()); m && m->Enabled() && !m->IsDestroying()) {
-            const UiRect r = m->ClipRect();
+        if (c->IsDestroying()) continue;
+        if (RectTransform::IsRect(*c)) {
+            rt = static_cast<const RectTransform*>(c.get());
+        } else if (&typeid(*c) == &typeid(RectMask) && c->Enabled()) {
+            const UiRect r = static_cast<const RectMask&>(*c).ClipRect();
             clip = clipped ? UiRect::Intersect(clip, r) : r;
             clipped = true;
         }
     }
+    UiRect mine;
+    if (rt) mine = rt->RectFor(parentRect);
     for (auto& c : o.Components()) {
-        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->Enabled() && !g->IsDestroying())
-            visit(*g, clipped, clip, depth++);
+        if (RectTransform::IsRect(*c) || !c->Enabled() || c->IsDestroying()) continue;
+        if (auto* g = ComponentAs<Graphic>(c.get())) visit(*g, mine, clipped, clip, depth++);
     }
-    for (Transform* ch : o.GetTransform().Children()) Walk(ch->Object(), clipped, clip, depth, visit);
+    for (Transform* ch : o.GetTransform().Children())
+        Walk(ch->Object(), rt ? &mine : nullptr, clipped, clip, depth, visit);
+}
+
+template <class F>
+void WalkCanvas(SceneObject& root, F&& visit) {
+    int depth = 0;
+    const RectTransform* rt = RectTransform::Of(root);
+    const RectTransform* parent = rt ? rt->ParentRect() : nullptr;
+    if (parent) {
+        const UiRect pr = parent->Rect();
+        Walk(root, &pr, false, UiRect{}, depth, visit);
+    } else {
+        Walk(root, nullptr, false, UiRect{}, depth, visit);
+    }
 }
 
 bool SameClip(const UiDrawBatch& b, bool clipped, const UiRect& clip) {
@@ -52,9 +74,23 @@ float Canvas::ScaleFactor() const {
     return std::exp2(logW + (logH - logW) * m);
 }
 
+namespace {
+Canvas* CanvasOn(const SceneObject& o) {
+    for (auto& c : o.Components())
+        if (&typeid(*c) == &typeid(Canvas) && !c->IsDestroying()) return static_cast<Canvas*>(c.get());
+    return nullptr;
+}
+}  // namespace
+
+Canvas* Canvas::InParents(const SceneObject& o) {
+    for (const Transform* t = &o.GetTransform(); t; t = t->Parent())
+        if (Canvas* c = CanvasOn(t->Object())) return c;
+    return nullptr;
+}
+
 bool Canvas::IsRootCanvas() const {
     for (Transform* p = GetTransform().Parent(); p; p = p->Parent())
-        if (const Canvas* c = p->Object().GetComponent<Canvas>(); c && c->Enabled()) return false;
+        if (const Canvas* c = CanvasOn(p->Object()); c && c->Enabled()) return false;
     return true;
 }
 
@@ -102,10 +138,9 @@ void Canvas::ForceUpdateCanvases() {
 }
 
 void Canvas::AppendDrawList(UiDrawList& out) {
-    int depth = 0;
-    Walk(Object(), false, UiRect{}, depth, [&](Graphic& g, bool clipped, const UiRect& clip, int) {
+    WalkCanvas(Object(), [&](Graphic& g, const UiRect& rect, bool clipped, const UiRect& clip, int) {
         if (clipped && clip.Empty()) return;
-        const UiMesh& mesh = g.Mesh();
+        const UiMesh& mesh = g.Mesh(rect);
         if (mesh.Indices().empty()) return;
         const Mat4& m = g.GetTransform().LocalToWorld();
         const Color tint = g.Tint();
@@ -146,8 +181,7 @@ void Canvas::AppendDrawList(UiDrawList& out) {
 
 void Canvas::Raycast(Vec2 screen, std::vector<UiRaycastHit>& hits) {
     if (!blocksRaycasts) return;
-    int depth = 0;
-    Walk(Object(), false, UiRect{}, depth, [&](Graphic& g, bool clipped, const UiRect& clip, int d) {
+    WalkCanvas(Object(), [&](Graphic& g, const UiRect&, bool clipped, const UiRect& clip, int d) {
         if (!g.RaycastTarget()) return;
         if (clipped && !clip.Contains(screen)) return;
         if (g.Raycast(screen)) hits.push_back({&g, &g.Object(), sortingOrder, d});
@@ -156,10 +190,8 @@ void Canvas::Raycast(Vec2 screen, std::vector<UiRaycastHit>& hits) {
 
 std::vector<UiRaycastHit> Canvas::RaycastAll(Vec2 screen) {
     std::vector<UiRaycastHit> hits;
-    for (Canvas* c : ActiveCanvases()) {
-        c->UpdateLayout();
-        c->Raycast(screen, hits);
-    }
+    // Hits are judged against the layout as last drawn: what the player sees is what they hit.
+    for (Canvas* c : ActiveCanvases()) c->Raycast(screen, hits);
     std::stable_sort(hits.begin(), hits.end(), [](const UiRaycastHit& a, const UiRaycastHit& b) {
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
         return a.depth > b.depth;

@@ -8,6 +8,8 @@
 // controls cover earlier ones; canvases draw in sorting order.
 #include <vector>
 
+#include "engine/core/SceneObject.h"
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/ui/UiTypes.h"
@@ -25,7 +27,7 @@ struct UiRaycastHit {
     int depth = 0;  // drawing position within its canvas
 };
 
-class Canvas : public ComponentT<Canvas> {
+class Canvas final : public ComponentT<Canvas> {
 public:
     enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
@@ -54,6 +56,8 @@ public:
     void Raycast(Vec2 screen, std::vector<UiRaycastHit>& hits);
     // True when no canvas is above this one.
     bool IsRootCanvas() const;
+    // The canvas on the object or nearest above it, or null (exact type checks: asked often).
+    static Canvas* InParents(const SceneObject& o);
 
 protected:
     void OnEnable() override;

@@ -9,12 +9,15 @@ void Graphic::SetColor(const Color& c) {
 }
 
 const UiMesh& Graphic::Mesh() {
-    OnBeforeMesh();
     const RectTransform* rt = Rect();
-    const UiRect r = rt ? rt->Rect() : UiRect{};
+    return Mesh(rt ? rt->Rect() : UiRect{});
+}
+
+const UiMesh& Graphic::Mesh(const UiRect& r) {
+    OnBeforeMesh(r);
     if (dirty_ || !(r == builtFor_)) {
         mesh_.Clear();
-        if (rt) OnPopulateMesh(mesh_);
+        if (Rect()) OnPopulateMesh(mesh_);
         builtFor_ = r;
         dirty_ = false;
     }

@@ -38,6 +38,8 @@ public:
     RectTransform* Rect() const { return RectTransform::Of(Object()); }
     // The mesh in local space, rebuilt first when something changed.
     const UiMesh& Mesh();
+    // The same, when the caller already knows the control's rectangle.
+    const UiMesh& Mesh(const UiRect& rect);
     // Whether the screen point lies on this control (its rectangle; masks are the caller's).
     virtual bool Raycast(Vec2 screen) const;
 
@@ -51,9 +53,9 @@ protected:
     Graphic(const Graphic&) = default;
     // Fills `mesh` (already cleared) in local space; the default is the rectangle in the colour.
     virtual void OnPopulateMesh(UiMesh& mesh);
-    // Runs before every mesh request: a subclass that notices an outside change (a font atlas
-    // that grew) calls SetVerticesDirty here.
-    virtual void OnBeforeMesh() {}
+    // Runs before every mesh request with the current rectangle: a subclass that notices an
+    // outside change (a font atlas that grew) calls SetVerticesDirty here.
+    virtual void OnBeforeMesh(const UiRect& /*rect*/) {}
     void OnEnable() override { dirty_ = true; }
 
 private:

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/SceneObject.h"
+#include "engine/ui/ComponentCast.h"
 
 namespace engine {
 
@@ -13,7 +14,7 @@ float Axis(const Vec2& v, int axis) { return axis == 0 ? v.x : v.y; }
 
 bool TakesPart(const RectTransform& rt) {
     if (!rt.Object().IsActiveInHierarchy()) return false;
-    const LayoutElement* e = rt.GetComponent<LayoutElement>();
+    const LayoutElement* e = ExactComponent<LayoutElement>(rt.Object());
     return !(e && e->Enabled() && e->ignoreLayout);
 }
 }  // namespace
@@ -24,16 +25,16 @@ LayoutSizes LayoutGroup::ChildSizes(const RectTransform& child, int axis) {
     LayoutSizes s;
     const SceneObject& o = child.Object();
     for (auto& c : o.Components()) {
-        if (c->IsDestroying() || !c->Enabled()) continue;
+        if (c->IsDestroying() || !c->Enabled() || RectTransform::IsRect(*c)) continue;
         LayoutSizes found;
-        if (auto* g = dynamic_cast<LayoutGroup*>(c.get())) found = g->TotalSizes(axis);
-        else if (auto* gr = dynamic_cast<Graphic*>(c.get())) found = gr->GetLayoutSizes(axis);
+        if (auto* g = ComponentAs<LayoutGroup>(c.get())) found = g->TotalSizes(axis);
+        else if (auto* gr = ComponentAs<Graphic>(c.get())) found = gr->GetLayoutSizes(axis);
         else continue;
         s.min = std::max(s.min, found.min);
         s.preferred = std::max(s.preferred, found.preferred);
         s.flexible = std::max(s.flexible, found.flexible);
     }
-    if (const LayoutElement* e = o.GetComponent<LayoutElement>(); e && e->Enabled()) {
+    if (const LayoutElement* e = ExactComponent<LayoutElement>(o); e && e->Enabled()) {
         const float mn = axis == 0 ? e->minWidth : e->minHeight;
         const float pr = axis == 0 ? e->preferredWidth : e->preferredHeight;
         const float fx = axis == 0 ? e->flexibleWidth : e->flexibleHeight;
@@ -81,9 +82,11 @@ void LayoutGroup::LayoutTree(SceneObject& root) {
         SceneObject* o = stack.back();
         stack.pop_back();
         if (!o->IsActiveInHierarchy()) continue;
-        for (auto& c : o->Components())
-            if (auto* g = dynamic_cast<LayoutGroup*>(c.get()); g && g->IsActiveAndEnabled() && !g->IsDestroying())
+        for (auto& c : o->Components()) {
+            if (RectTransform::IsRect(*c)) continue;
+            if (auto* g = ComponentAs<LayoutGroup>(c.get()); g && g->IsActiveAndEnabled() && !g->IsDestroying())
                 groups.push_back(g);
+        }
         auto& ch = o->GetTransform().Children();
         for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->Object());
     }

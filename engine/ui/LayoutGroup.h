@@ -15,7 +15,7 @@
 namespace engine {
 
 // Per-child overrides of what layout groups read. Negative values are unset.
-class LayoutElement : public ComponentT<LayoutElement> {
+class LayoutElement final : public ComponentT<LayoutElement> {
 public:
     bool ignoreLayout = false;
     float minWidth = -1, minHeight = -1;

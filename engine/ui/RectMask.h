@@ -6,7 +6,7 @@
 
 namespace engine {
 
-class RectMask : public ComponentT<RectMask> {
+class RectMask final : public ComponentT<RectMask> {
 public:
     // The clip rectangle in screen pixels (the bounding box of the rectangle's corners).
     UiRect ClipRect() const {

@@ -9,7 +9,7 @@ RectTransform* RectTransform::ParentRect() const {
     return p ? RectTransform::Of(p->Object()) : nullptr;
 }
 
-UiRect RectTransform::RectIn(const UiRect* parentRect) const {
+UiRect RectTransform::RectFor(const UiRect* parentRect) const {
     const Vec2 parentSize = parentRect ? parentRect->Size() : Vec2(0, 0);
     const Vec2 size = parentSize * (anchorMax_ - anchorMin_) + sizeDelta_;
     return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
@@ -18,9 +18,9 @@ UiRect RectTransform::RectIn(const UiRect* parentRect) const {
 UiRect RectTransform::Rect() const {
     if (RectTransform* p = ParentRect()) {
         const UiRect pr = p->Rect();
-        return RectIn(&pr);
+        return RectFor(&pr);
     }
-    return RectIn(nullptr);
+    return RectFor(nullptr);
 }
 
 Vec2 RectTransform::AnchorReference(const UiRect* parentRect) const {
@@ -54,7 +54,7 @@ void RectTransform::ApplyTree(const UiRect* parentRect) {
     written_ = np;
     writtenRef_ = ref;
     synced_ = true;
-    const UiRect mine = RectIn(parentRect);
+    const UiRect mine = RectFor(parentRect);
     for (Transform* c : t.Children())
         if (RectTransform* rt = RectTransform::Of(c->Object())) rt->ApplyTree(&mine);
 }

@@ -5,6 +5,8 @@
 // the anchor rectangle). The object's Transform carries the result as its local position, so
 // world positions under an overlay canvas are screen pixels. Code that moves the Transform
 // directly is respected: the next layout reads the move back into anchoredPosition.
+#include <typeinfo>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
@@ -12,7 +14,7 @@
 
 namespace engine {
 
-class RectTransform : public ComponentT<RectTransform> {
+class RectTransform final : public ComponentT<RectTransform> {
 public:
     enum class Edge { Left = 0, Right = 1, Top = 2, Bottom = 3 };
     enum class Axis { Horizontal = 0, Vertical = 1 };
@@ -35,6 +37,9 @@ public:
 
     // The rectangle in local space: its lower-left corner relative to the pivot, and its size.
     UiRect Rect() const;
+    // The same, given the parent's rectangle (null: no parent rectangle), for passes that walk
+    // the tree top-down.
+    UiRect RectFor(const UiRect* parentRect) const;
     Vec2 Size() const { return Rect().Size(); }
     // Sets the size on one axis, keeping the anchors (sizeDelta absorbs the difference).
     void SetSizeWithCurrentAnchors(Axis axis, float size);
@@ -55,7 +60,14 @@ public:
     // The layout pass calls this top-down with the parent's rectangle already computed.
     void ApplyTree(const UiRect* parentRect);
 
-    static RectTransform* Of(const SceneObject& o) { return o.GetComponent<RectTransform>(); }
+    // The object's rectangle, or null. Called for every control every frame, so it compares
+    // exact types (the class is final) rather than casting each component.
+    static RectTransform* Of(const SceneObject& o) {
+        for (auto& c : o.Components())
+            if (IsRect(*c) && !c->IsDestroying()) return static_cast<RectTransform*>(c.get());
+        return nullptr;
+    }
+    static bool IsRect(const Component& c) { return &typeid(c) == &typeid(RectTransform); }
 
     // While one is open, setters only record their values; whoever opened it applies the tree
     // afterwards (the layout pass sets many children and writes each Transform once).
@@ -72,7 +84,6 @@ protected:
 
 private:
     Vec2 AnchorReference(const UiRect* parentRect) const;
-    UiRect RectIn(const UiRect* parentRect) const;
     void SyncFromTransform() const;
 
     Vec2 anchorMin_{0.5f, 0.5f};

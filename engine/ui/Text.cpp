@@ -66,7 +66,7 @@ void Text::SetVerticalOverflow(VerticalOverflow v) {
 }
 
 float Text::CanvasScale() const {
-    const Canvas* c = GetComponentInParent<Canvas>();
+    const Canvas* c = Canvas::InParents(Object());
     return c ? c->ScaleFactor() : 1.0f;
 }
 
@@ -89,7 +89,10 @@ TextSettings Text::Settings() {
 
 const TextLayoutResult& Text::Layout() {
     const RectTransform* rt = Rect();
-    const UiRect r = rt ? rt->Rect() : UiRect{};
+    return LayoutFor(rt ? rt->Rect() : UiRect{});
+}
+
+const TextLayoutResult& Text::LayoutFor(const UiRect& r) {
     const float scale = CanvasScale();
     if (!layoutValid_ || r.Size() != layoutSize_ || scale != layoutScale_ ||
         FontLibrary::AtlasGeneration() != layoutAtlas_ || !(GetColor() == layoutColor_)) {
@@ -130,7 +133,7 @@ LayoutSizes Text::GetLayoutSizes(int axis) {
     return {0, axis == 0 ? PreferredWidth() : PreferredHeight(), 0};
 }
 
-void Text::OnBeforeMesh() { Layout(); }
+void Text::OnBeforeMesh(const UiRect& rect) { LayoutFor(rect); }
 
 void Text::OnPopulateMesh(UiMesh& mesh) {
     const TextLayoutResult& l = Layout();

@@ -52,10 +52,11 @@ public:
 
 protected:
     void OnPopulateMesh(UiMesh& mesh) override;
-    void OnBeforeMesh() override;
+    void OnBeforeMesh(const UiRect& rect) override;
 
 private:
     void Changed();
+    const TextLayoutResult& LayoutFor(const UiRect& rect);
     TextSettings Settings();
     float CanvasScale() const;
 
