@@ -3,6 +3,7 @@
 // pointer input and a log that records what was said.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,12 @@
 #include "engine/log/Log.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+
+namespace glm {
+// Readable failures for the vector types.
+inline void PrintTo(const vec2& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ")"; }
+inline void PrintTo(const vec3& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ", " << v.z << ")"; }
+}  // namespace glm
 
 namespace uitest {
 
@@ -33,7 +40,7 @@ public:
 };
 
 class UiTest : public ::testing::Test {
-protected:
+public:  // table cases reach the fixture from lambdas
     static constexpr int kWidth = 1000;
     static constexpr int kHeight = 2000;
 
