@@ -55,12 +55,17 @@ float Animator::GetFloat(int id) const {
 
 void Animator::AddState(AnimatorState state) {
     if (defaultState_.empty()) defaultState_ = state.name;
+    bool replaced = false;
     for (AnimatorState& s : states_)
         if (s.name == state.name) {
             s = std::move(state);
-            return;
+            replaced = true;
+            break;
         }
-    states_.push_back(std::move(state));
+    if (!replaced) states_.push_back(std::move(state));
+    // States added to a running animator that had none: it starts as if just enabled.
+    if (current_.empty() && Object().IsActiveInHierarchy() && Enabled() && Find(defaultState_))
+        Play(defaultState_, 0);
 }
 
 const AnimatorState* Animator::Find(const std::string& name) const {

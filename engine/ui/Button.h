@@ -31,7 +31,7 @@ public:
 
     bool Interactable() const { return interactable_; }
     void SetInteractable(bool v);
-    // Shown, enabled and interactable.
+    // Whether it takes the pointer at all (clicks also need it shown and enabled).
     bool IsInteractable() const { return interactable_; }
     // The graphic that shows the looks; the first graphic on the object when unset.
     Graphic* TargetGraphic() const { return targetGraphic_.Get(); }

@@ -48,7 +48,8 @@ public:
     // Brings every canvas's layout up to date now (it otherwise happens after the frame's late
     // steps and before drawing or hit tests).
     static void ForceUpdateCanvases();
-    // Every hit control under the screen point, topmost first.
+    // Every hit control under the screen point, topmost first, as laid out when last drawn (or
+    // by the last late step): what the player sees is what the pointer hits.
     static std::vector<UiRaycastHit> RaycastAll(Vec2 screen);
 
     // For the draw list and hit tests.

@@ -1,7 +1,8 @@
 #pragma once
 // A drawn control: a colour, a mesh it fills in its own rectangle, a texture, and whether the
 // pointer can hit it. Subclasses (Image, Text, the game's own drawn controls) override
-// OnPopulateMesh; a change that alters the mesh calls SetVerticesDirty.
+// OnPopulateMesh; a change that alters the mesh calls SetVerticesDirty. Being enabled again
+// rebuilds the mesh too: a subclass that overrides OnEnable calls Graphic::OnEnable().
 #include "engine/animation/AnimationTargets.h"
 #include "engine/core/Component.h"
 #include "engine/resources/Color.h"

@@ -130,6 +130,13 @@ TEST_F(AnimatorTest, EnablingStartsTheDefaultStateAndDisabledAnimatorsHoldStill)
     a->SetEnabled(true);  // again from the start
     Frames(1);
     EXPECT_NEAR(t.LocalPosition().x, 10.0f / 60.0f, 1e-4f);
+
+    // States given to an animator that is already running start it the same way.
+    auto* late = CreateObject("late")->AddComponent<Animator>();
+    late->AddState({"main", MoveX(false), 1, "", ""});
+    EXPECT_EQ(late->CurrentState(), "main");
+    Frames(30);
+    EXPECT_NEAR(late->GetTransform().LocalPosition().x, 5, 1e-3f);
 }
 
 TEST_F(AnimatorTest, StatesMoveOnAndFollowTheChosenClock) {
