@@ -140,16 +140,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tether: %s\n", error.c_str());
         return 2;
     }
+    platform::SetDataFolder(options.Value("data-dir") ? std::filesystem::path(*options.Value("data-dir"))
+                                                      : platform::DefaultDataFolder());
+    if (auto saves = WholeNumber(options, "save-loop", 0, 100000000)) return SaveLoop(*saves);
     if (!options.headless) {
         std::fprintf(stderr, "tether: no window yet; running headless instead\n");
         if (options.frames < 0) options.frames = 300;
     }
-    platform::SetDataFolder(options.Value("data-dir") ? std::filesystem::path(*options.Value("data-dir"))
-                                                      : platform::DefaultDataFolder());
-    if (auto saves = WholeNumber(options, "save-loop", 0, 100000000)) return SaveLoop(*saves);
     ApplyGameFlags(options);
 
-    content::RegisterBuild();
+    content::RegisterGameBuild();
     app::StartupTrace trace;
     trace.Attach();
     ProgressTrace progress;

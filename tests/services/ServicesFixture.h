@@ -95,14 +95,18 @@ protected:
         return text;
     }
 
-    // The game's build with `levels` simple level scenes (one object each, named "Level k"), the
-    // SDK ready after `sdkDelay` seconds of the engine's real clock.
+    // The game's fixed scenes and hooks with `levels` simple level scenes in place of the shipped
+    // ones (one object each, named "Level k"), the SDK ready after `sdkDelay` seconds of the
+    // engine's real clock.
     static void RegisterGame(int levels, double sdkDelay = 0) {
         sdk::HostSettings host;
         host.InitDelaySeconds = sdkDelay;
         host.Clock = [] { return engine::Time::PreciseRealtime(); };
         sdk::Configure(host);
         content::RegisterBuild();
+        std::vector<engine::BuildEntry> fixed = content::BuildList();
+        fixed.resize(4);
+        engine::SceneManager::Get().SetBuildList(std::move(fixed));
         for (int k = 1; k <= levels; ++k) {
             const std::string name = "Level " + std::to_string(k);
             engine::SceneManager::Get().AddToBuild({name, [name](engine::Scene&) { engine::CreateObject(name); }});

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# The real binary across restarts: where progress is kept, that a run goes on from the level the
+# last one saved, that an unreadable file is kept aside rather than overwritten, and that the
+# remote configuration file is read (or its absence reported) without holding the start-up.
+set -euo pipefail
+tether="$1"
+work="$(mktemp -d "${TMPDIR:-/tmp}/tether-progression.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+  echo "$1" >&2
+  [[ -n "${2:-}" ]] && echo "$2" >&2
+  exit 1
+}
+expect() {  # expect TEXT OUTPUT
+  grep -qF -- "$1" <<<"$2" || fail "missing from the log: $1" "$2"
+}
+has_file() {  # has_file PATH TEXT
+  [[ -f "$1" ]] || fail "no file $1"
+  [[ "$(cat "$1")" == "$2" ]] || fail "$1 holds $(cat "$1"), expected $2"
+}
+
+# A first run reads nothing it has not got and writes nothing.
+dir="$work/fresh"
+out=$("$tether" --headless --until-startup --frames 600 --data-dir "$dir" 2>&1)
+expect 'Log: Icoming config/{"RemoteConfigData":"","OrderOfLevels":""}' "$out"
+[[ ! -e "$dir/GameStorage.json" ]] || fail "a run that won nothing wrote $dir/GameStorage.json"
+
+# Progress saved by one process is where the next one goes on.
+dir="$work/restart"
+out=$("$tether" --save-loop 3 --data-dir "$dir" 2>&1)
+expect "level 4" "$out"
+out=$("$tether" --save-loop 2 --data-dir "$dir" 2>&1)
+expect "level 6" "$out"
+has_file "$dir/GameStorage.json" '{"Level":6}'
+
+# An unreadable file is reported, kept as it was until the next save, then moved aside.
+dir="$work/broken"
+mkdir -p "$dir"
+printf '{"Lev' >"$dir/GameStorage.json"
+out=$("$tether" --save-loop 1 --data-dir "$dir" 2>&1)
+expect 'Error: Storages: GameStorage.json: malformed JSON' "$out"
+expect 'was moved aside to' "$out"
+has_file "$dir/GameStorage.json.bad" '{"Lev'
+has_file "$dir/GameStorage.json" '{"Level":2}'
+
+# Without --data-dir the folder follows XDG_DATA_HOME, else HOME.
+XDG_DATA_HOME="$work/xdg" "$tether" --save-loop 1 >/dev/null 2>&1
+has_file "$work/xdg/tether/GameStorage.json" '{"Level":2}'
+env -u XDG_DATA_HOME HOME="$work/home" "$tether" --save-loop 1 >/dev/null 2>&1
+has_file "$work/home/.local/share/tether/GameStorage.json" '{"Level":2}'
+
+# The remote configuration file, named or in the data folder; a missing one is said to be.
+dir="$work/remote"
+mkdir -p "$dir"
+printf '%s' '{"RemoteConfigData":"{\"EnableBar\":false}","OrderOfLevels":"{\"OrderOfLevels\":[1,0]}"}' \
+  >"$dir/remote-config.json"
+out=$("$tether" --headless --until-startup --frames 600 --data-dir "$dir" 2>&1)
+expect 'Log: Loaded remote data: {"Data":{"EnableBar":false,"FaceID":0}}' "$out"
+expect 'Log: Loaded levels data: {"OrderOfLevels":[1,0]}' "$out"
+cp "$dir/remote-config.json" "$work/elsewhere.json"
+rm "$dir/remote-config.json"
+out=$("$tether" --headless --until-startup --frames 600 --data-dir "$dir" --remote-config "$work/elsewhere.json" 2>&1)
+expect 'Log: Loaded levels data: {"OrderOfLevels":[1,0]}' "$out"
+out=$("$tether" --headless --until-startup --frames 600 --data-dir "$dir" --remote-config "$work/none.json" 2>&1)
+expect '--remote-config: no file' "$out"
+expect 'Log: Icoming config/{"RemoteConfigData":"","OrderOfLevels":""}' "$out"
+
+# Bad values of the flags are named, and the run carries on.
+out=$("$tether" --headless --until-startup --frames 600 --data-dir "$dir" --start-level 0 --until-level x 2>&1)
+expect '--start-level' "$out"
+expect '--until-level: expected a whole number' "$out"
+expect 'Start-up trace: waiting for the remote configuration' "$out"
+
+# With level scenes in the build: the saved level is the one set up, and the remote order
+# reorders the levels.
+out=$("$tether" --headless --until-startup --frames 600 --data-dir "$work/fresh" 2>&1)
+if grep -qF 'loading the player'"'"'s level' <<<"$out"; then
+  dir="$work/levels"
+  mkdir -p "$dir"
+  printf '{"Level":2}' >"$dir/GameStorage.json"
+  out=$("$tether" --headless --until-level 2 --frames 600 --data-dir "$dir" 2>&1)
+  expect 'Progress trace: level 2 set up in scene 5' "$out"
+  printf '%s' '{"OrderOfLevels":"{\"OrderOfLevels\":[1,0]}"}' >"$dir/remote-config.json"
+  out=$("$tether" --headless --until-level 2 --frames 600 --data-dir "$dir" 2>&1)
+  expect 'Progress trace: level 2 set up in scene 4' "$out"
+  grep -qF '{"event":"level_started","level":2}' "$dir/analytics.jsonl" || fail "no level start in analytics.jsonl"
+fi
+echo "progression: restarts, unreadable files, data folders and remote configuration checked"
