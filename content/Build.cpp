@@ -1,5 +1,7 @@
 #include "content/Build.h"
 
+#include "content/LevelScene.h"
+
 #include "core/Startup/RuntimeInit.h"
 #include "services/VeltoApp.h"
 
@@ -19,6 +21,13 @@ void RegisterBuild() {
     scenes.SetBuildList(BuildList());
     scenes.AddBeforeFirstScene(VeltoApp::init);
     scenes.AddAfterFirstScene(RuntimeInit::Init);
+}
+
+void RegisterGameBuild() {
+    RegisterBuild();
+    // The level scenes follow the fixed ones, one per file of the level list.
+    for (engine::BuildEntry& level : LevelBuildEntries())
+        engine::SceneManager::Get().AddToBuild(std::move(level));
 }
 
 }  // namespace content

@@ -119,27 +119,30 @@ TEST_F(ConfigsTest, GameConfigThatCannotBeUsedIsRefusedForTheDefaults) {
     }
 }
 
-TEST_F(ConfigsTest, ShippedAssetsHoldTheDefaults) {
+TEST_F(ConfigsTest, ShippedAssetsLoadCleanlyAndNewAssetsHoldTheDefaults) {
     engine::SetResourceRoot(shipped_);
     const GameConfig* game = Configs::Get<GameConfig>();
     const auto* remote = Configs::Get<Tarvo::Remote::RemoteConfig>();
     ASSERT_NE(game, nullptr);
     ASSERT_NE(remote, nullptr);
     EXPECT_TRUE(Errors().empty());
-    EXPECT_EQ(engine::WriteRecord(*game), engine::WriteRecord(GameConfig{}));
+    EXPECT_NE(game->ReferenseWidth, game->SecondReferenseWidth);
+    EXPECT_FALSE(game->GridObjectsData.GridObjects.empty()) << "the shipped board has blocks";
     EXPECT_EQ(engine::WriteRecord(*remote), engine::WriteRecord(Tarvo::Remote::RemoteConfig{}));
-    // The values the defaults stand for, spelled out once.
+    // The values a new asset stands for, spelled out once.
     EXPECT_EQ(engine::WriteRecord(Tarvo::Remote::RemoteConfig{}), R"({"Data":{"EnableBar":true,"FaceID":0}})");
-    EXPECT_EQ(game->ReferenseWidth, 3);
-    EXPECT_EQ(game->SecondReferenseWidth, 4);
-    EXPECT_EQ(game->ReferenseScale, 1.0f);
-    EXPECT_EQ(game->SecondReferenseScale, 1.0f);
-    EXPECT_EQ(game->BlockItemTargetCameraDistance, 13.0f);
-    EXPECT_EQ(game->BlockItemTargetScale, engine::Vec3(0.5f));
-    EXPECT_TRUE(game->SpawnItemsInBlocks);
-    EXPECT_FALSE(game->RandomFirstMaterial);
-    EXPECT_TRUE(game->IsDebug);
-    EXPECT_EQ(game->BlockLayer, 0);
+    const GameConfig fresh;
+    EXPECT_EQ(fresh.ReferenseWidth, 3);
+    EXPECT_EQ(fresh.SecondReferenseWidth, 4);
+    EXPECT_EQ(fresh.ReferenseScale, 1.0f);
+    EXPECT_EQ(fresh.SecondReferenseScale, 1.0f);
+    EXPECT_EQ(fresh.BlockItemTargetCameraDistance, 13.0f);
+    EXPECT_EQ(fresh.BlockItemTargetScale, engine::Vec3(0.5f));
+    EXPECT_TRUE(fresh.SpawnItemsInBlocks);
+    EXPECT_FALSE(fresh.RandomFirstMaterial);
+    EXPECT_TRUE(fresh.IsDebug);
+    EXPECT_EQ(fresh.BlockLayer, 0);
+    EXPECT_TRUE(fresh.BlocksData.empty());
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The headless game runs its start-up end to end: start-up scene, services and UI added, splash,
-# one second, the wait for the SDK, then the level is asked for (none in the build yet).
+# one second, the wait for the SDK, then the player's level is asked for.
 set -euo pipefail
 tether="$1"
-out=$("$tether" --headless --until-startup --frames 600 --sdk-delay 0.25 2>&1)
+data=$(mktemp -d)
+trap 'rm -rf "$data"' EXIT
+out=$("$tether" --headless --until-startup --frames 600 --sdk-delay 0.25 --data-dir "$data" 2>&1)
 expect() {
     if ! grep -qF -- "$1" <<<"$out"; then
         echo "missing from the log: $1" >&2
@@ -17,7 +19,7 @@ expect 'Log: Start-up trace: scene 3 "UI" loaded at frame 0'
 expect 'Log: Start-up trace: scene 1 "Splash" loaded'
 expect 'Log: Start-up trace: splash shown, waiting 1 second of game time'
 expect 'Log: Start-up trace: waiting for the remote configuration'
-expect 'Log: Start-up trace: no level scene in the build, staying on the splash'
+expect "Log: Start-up trace: loading the player's level"
 if grep -q '\[Error\]\|\[Exception\]' <<<"$out"; then
     echo "the start-up logged errors:" >&2
     echo "$out" >&2
@@ -25,7 +27,7 @@ if grep -q '\[Error\]\|\[Exception\]' <<<"$out"; then
 fi
 
 # A bad key or delay is reported with its flag, and the run still goes through.
-out=$("$tether" --headless --until-startup --frames 600 --app-key BAD --sdk-delay soon 2>&1)
+out=$("$tether" --headless --until-startup --frames 600 --app-key BAD --sdk-delay soon --data-dir "$data" 2>&1)
 expect '--app-key: application key "BAD"'
 expect '--sdk-delay: expected seconds'
-expect 'no level scene in the build, staying on the splash'
+expect "loading the player's level"
