@@ -253,4 +253,18 @@ TEST_F(GameServiceTest, RunBegunInALevelSceneDoesNotAdvanceTheSavedLevel) {
     EXPECT_EQ(Scenes()->BuildIndex(), 4);  // level 1 again, wherever the run began
 }
 
+TEST_F(GameServiceTest, VictoryAtTheLargestLevelNumberStaysThereInsteadOfOverflowing) {
+    WriteFile(SavePath(), "{\"Level\":2147483647}");
+    Open(EngineConstants::BOOTSTRAP_LEVEL_INDEX);
+    StartUp();
+    EXPECT_EQ(Scenes()->BuildIndex(), 4 + (2147483647 - 1) % 3);
+    Game()->Victory();
+    EXPECT_EQ(ReadFile(SavePath()), "{\"Level\":2147483647}");
+    EXPECT_EQ(Logged(engine::LogType::Warning, "the saved level is the largest there is"), 1) << LogText();
+    // The next level is the same number again, still mapped onto a level.
+    Game()->OnNextButton();
+    FramesOfSwitch();
+    EXPECT_EQ(Game()->Level(), 2147483647);
+}
+
 }  // namespace
