@@ -21,8 +21,6 @@ struct State {
     std::vector<RawTouch> queuedTouches;
     std::vector<RawButton> queuedButtons;
     Vec2 mouse{0, 0};
-    bool mouseQueued = false;
-    Vec2 queuedMouse{0, 0};
     std::array<bool, 3> held{}, down{}, up{};
     bool touchSupported = false;
     bool mousePresent = true;
@@ -47,14 +45,9 @@ void Input::QueueTouch(int id, TouchPhase phase, Vec2 pos) {
     g.queuedTouches.push_back({id, phase, pos});
     g.touchSupported = true;
 }
-void Input::QueueMouseMove(Vec2 pos) {
-    g.mouseQueued = true;
-    g.queuedMouse = pos;
-}
+void Input::QueueMouseMove(Vec2 pos) { g.queuedButtons.push_back({-1, false, pos}); }
 void Input::QueueMouseButton(int b, bool down, Vec2 pos) {
-    g.queuedButtons.push_back({b, down, pos});
-    g.mouseQueued = true;
-    g.queuedMouse = pos;
+    if (b >= 0 && b < 3) g.queuedButtons.push_back({b, down, pos});
 }
 
 void Input::BeginFrame() {
@@ -69,27 +62,53 @@ void Input::BeginFrame() {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {0, 0};
     }
+    // A finger that went down this frame is seen down for this whole frame: whatever else it
+    // did waits for the next one, so a quick tap still shows a press, then a release.
+    std::vector<RawTouch> later;
     for (const RawTouch& r : g.queuedTouches) {
         auto it = std::find_if(g.touches.begin(), g.touches.end(),
                                [&](const Touch& t) { return t.fingerId == r.id; });
+        if (std::any_of(later.begin(), later.end(), [&](const RawTouch& l) { return l.id == r.id; })) {
+            later.push_back(r);
+            continue;
+        }
         if (r.phase == TouchPhase::Began) {
             if (it != g.touches.end()) continue;  // already down: a duplicate press
             g.touches.push_back({r.id, r.pos, {0, 0}, TouchPhase::Began});
             continue;
         }
         if (it == g.touches.end()) continue;
+        if (it->phase == TouchPhase::Began &&
+            (r.phase == TouchPhase::Ended || r.phase == TouchPhase::Canceled)) {
+            later.push_back(r);
+            continue;
+        }
         it->deltaPosition += r.pos - it->position;
         it->position = r.pos;
         if (r.phase == TouchPhase::Ended || r.phase == TouchPhase::Canceled) it->phase = r.phase;
         else if (it->phase != TouchPhase::Began) it->phase = TouchPhase::Moved;
     }
-    g.queuedTouches.clear();
+    g.queuedTouches = std::move(later);
 
     g.down.fill(false);
     g.up.fill(false);
+    // Same for a click within one frame: pressed this frame, released the next. Mouse events
+    // keep their order, so everything after a held-back release waits with it.
+    std::vector<RawButton> laterButtons;
     for (const RawButton& b : g.queuedButtons) {
-        if (b.button < 0 || b.button >= 3) continue;
+        if (!laterButtons.empty()) {
+            laterButtons.push_back(b);
+            continue;
+        }
+        if (b.button < 0) {  // a move
+            g.mouse = b.pos;
+            continue;
+        }
         auto i = static_cast<size_t>(b.button);
+        if (!b.down && g.down[i]) {
+            laterButtons.push_back(b);
+            continue;
+        }
         g.mouse = b.pos;
         if (b.down && !g.held[i]) {
             g.held[i] = true;
@@ -99,9 +118,7 @@ void Input::BeginFrame() {
             g.up[i] = true;
         }
     }
-    g.queuedButtons.clear();
-    if (g.mouseQueued) g.mouse = g.queuedMouse;
-    g.mouseQueued = false;
+    g.queuedButtons = std::move(laterButtons);
 }
 
 void Input::Reset() { g = State{}; }

@@ -111,4 +111,26 @@ TEST_F(TimeTest, ScriptedTouchesBecomeOneStatePerFrame) {
                                                TouchPhase::Stationary, TouchPhase::Ended}));
 }
 
+TEST_F(TimeTest, APressAndReleaseWithinOneFrameStillShowsThePress) {
+    Input::QueueTouch(3, TouchPhase::Began, {5, 5});
+    Input::QueueTouch(3, TouchPhase::Ended, {6, 5});
+    Input::QueueMouseButton(0, true, {1, 1});
+    Input::QueueMouseButton(0, false, {2, 1});
+    Frames(1);
+    ASSERT_EQ(Input::TouchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_TRUE(Input::GetMouseButton(0));
+    EXPECT_EQ(Input::MousePosition(), Vec3(1, 1, 0)) << "the press is seen where it happened";
+    Frames(1);
+    ASSERT_EQ(Input::TouchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(Input::GetTouch(0).position, Vec2(6, 5));
+    EXPECT_TRUE(Input::GetMouseButtonUp(0));
+    EXPECT_FALSE(Input::GetMouseButton(0));
+    EXPECT_EQ(Input::MousePosition(), Vec3(2, 1, 0));
+    Frames(1);
+    EXPECT_EQ(Input::TouchCount(), 0);
+}
+
 }  // namespace
