@@ -19,7 +19,7 @@
 #include "gameplay/BlockBase.h"
 #include "gameplay/BlockItem.h"
 #include "gameplay/LevelGrid.h"
-#include "gameplay/Link.h"
+#include "gameplay/Links/Link.h"
 #include "lib/ExtensionMethods/ExtensionMethods.h"
 #include "presentation/Debug.h"
 

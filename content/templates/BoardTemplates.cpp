@@ -13,7 +13,7 @@
 #include "gameplay/BarItem.h"
 #include "gameplay/Block.h"
 #include "gameplay/BlockItem.h"
-#include "gameplay/Link.h"
+#include "gameplay/Links/Link.h"
 
 namespace content {
 

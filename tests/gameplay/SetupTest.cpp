@@ -6,7 +6,7 @@
 #include "engine/random/Random.h"
 #include "gameplay/BarItem.h"
 #include "gameplay/BlockItem.h"
-#include "gameplay/Link.h"
+#include "gameplay/Links/Link.h"
 
 namespace boardtest {
 namespace {

@@ -1,0 +1,87 @@
+#include "gameplay/Links/Link.h"
+
+#include <algorithm>
+
+#include "engine/core/SceneObject.h"
+#include "engine/render/Renderer.h"
+#include "gameplay/Block.h"
+#include "gameplay/GameSequence.h"
+#include "lib/ExtensionMethods/ExtensionMethods.h"
+
+namespace ext = Tarvo::Utils::ExtensionMethods;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+float LevelScale() {
+    const GameSequence* sequence = GameSequence::Instance.Get();
+    return sequence ? sequence->LevelScaleFactor : 1.0f;
+}
+
+bool Shown(const Block* block) { return block && block->Object().IsActiveInHierarchy(); }
+
+}  // namespace
+
+::GameSequence* Link::GameSequence() { return ::GameSequence::Instance.Get(); }
+
+void Link::RemapRefs(engine::RefRemapper& r) {
+    r(_meshRenderer);
+    r(_bones);
+    r(_firstBlock);
+    r(_secondBlock);
+}
+
+void Link::OnCreate() {
+    const engine::SkinnedMeshRenderer* renderer = _meshRenderer.Get();
+    _pullBlendshapeIndex =
+        renderer && renderer->sharedMesh ? renderer->sharedMesh->GetBlendShapeIndex(PULL_BLEND_SHAPE) : -1;
+    _defaultMaterial = renderer ? renderer->SharedMaterial() : nullptr;
+}
+
+void Link::Init(Block* first, Block* second) {
+    Object().SetActive(true);
+    _firstBlock = first;
+    _secondBlock = second;
+    engine::Transform& t = GetTransform();
+    t.SetLocalScale(t.LocalScale() * ext::Clamp01(LevelScale()));
+    _inited = true;
+}
+
+void Link::OnPhysicsStep() {
+    if (!_inited) return;
+    const Block* first = _firstBlock.Get();
+    const Block* second = _secondBlock.Get();
+    if (first && second) {
+        const Vec2 a = first->Position();
+        const Vec2 b = second->Position();
+        const float length = glm::length(a - b);
+        const Vec2 dir = length > 0 ? (a - b) / length : Vec2(0, 0);
+        const float offset = _pull ? 0.56f : 0.55f;
+        const float s = LevelScale();
+        const Vec3 down(0, 0, -1);
+        // Every bone faces the same way: x along the link towards the second block, y towards
+        // the camera.
+        const engine::Quat rotation = engine::LookRotation(glm::cross(down, Vec3(dir, 0)), down);
+        const size_t n = _bones.size();
+        for (size_t i = 0; i < n; ++i) {
+            engine::SceneObject* bone = _bones[i].Get();
+            if (!bone) continue;
+            const float t = n > 1 ? std::clamp(static_cast<float>(i) / static_cast<float>(n - 1), 0.0f, 1.0f) : 0.0f;
+            engine::Transform& bt = bone->GetTransform();
+            bt.SetPosition(Vec3(a + (b - a) * t, 0) - Vec3(0, 0, 1) * (offset * s));
+            bt.SetRotation(rotation);
+        }
+    }
+    // Merged, removed or gone: the link goes with its pair and, hidden, gets no more steps.
+    if (!Shown(first) || !Shown(second)) Object().SetActive(false);
+}
+
+void Link::OnUpdate() {
+    if (!_inited) return;
+    const Block* first = _firstBlock.Get();
+    engine::SkinnedMeshRenderer* renderer = _meshRenderer.Get();
+    if (!first || !renderer) return;
+    const float stretch = ext::Map01Out(first->CurrentDistance, _minDistance, first->MaxDistance);
+    renderer->SetBlendShapeWeight(_pullBlendshapeIndex, _pullCurve.Evaluate(stretch) * 100.0f);
+}

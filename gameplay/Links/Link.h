@@ -1,0 +1,56 @@
+#pragma once
+// The drawn link between the two blocks of a pair: a skinned band whose bones are laid out every
+// physics step along the straight line between the blocks, and which shows more strain the
+// farther they are pulled apart. It only draws; the physical tie is the main block's distance
+// joint.
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/render/Material.h"
+#include "engine/resources/Curve.h"
+
+namespace engine {
+class SceneObject;
+class SkinnedMeshRenderer;
+}  // namespace engine
+class Block;
+class GameSequence;
+
+class Link : public engine::ComponentT<Link> {
+public:
+    // The blend shape that shows the strain.
+    static constexpr const char* PULL_BLEND_SHAPE = "Key 1";
+
+    // Editor values, set on the template.
+    engine::Ref<engine::SkinnedMeshRenderer> _meshRenderer;
+    // From the first block's end to the second block's end; at least two are expected.
+    std::vector<engine::Ref<engine::SceneObject>> _bones;
+    // Strain (0 to 1) over the normalised stretch.
+    engine::AnimationCurve _pullCurve;
+    // The block distance at which the stretch is 0.
+    float _minDistance = 1;
+    // Only the template sets it: the bones sit a little deeper.
+    bool _pull = false;
+
+    // Run-time state.
+    engine::MaterialPtr _defaultMaterial;
+    engine::Ref<Block> _firstBlock;
+    engine::Ref<Block> _secondBlock;
+    bool _inited = false;
+    int _pullBlendshapeIndex = 0;
+
+    // With the main block first. Boards scaled above 1 keep the link at its template size.
+    void Init(Block* first, Block* second);
+
+    static ::GameSequence* GameSequence();
+
+    void RemapRefs(engine::RefRemapper& r) override;
+
+protected:
+    void OnCreate() override;
+    // Lays the bones along the pair.
+    void OnPhysicsStep() override;
+    // Sets the strain.
+    void OnUpdate() override;
+};
