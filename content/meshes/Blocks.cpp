@@ -133,6 +133,8 @@ MeshPtr Build(BlockKind kind, int detail) {
         }
     }
     mesh->name.append(1, ' ').append(std::to_string(detail));
+    // The back half of the rounded sides faces away from the camera; the GPU would cull it.
+    KeepFacingCamera(*mesh, 0.2f);
     Finish(*mesh);
     return mesh;
 }

@@ -18,6 +18,8 @@ using engine::Mat4;
 // Steps around a curve at a detail level: the full count for big items, about half for the
 // ones sitting in blocks.
 int N(int full, int d) { return std::max(3, d == 0 ? full : full / 2); }
+
+// Items in blocks turn only about the camera's axis: their backs are never seen.
 constexpr float kPi = 3.14159265358979f;
 
 Mat4 T(float x, float y, float z) { return glm::translate(Mat4(1.0f), Vec3(x, y, z)); }
@@ -149,6 +151,7 @@ engine::MeshPtr ItemMesh(ItemKind kind, int detail) {
         case ItemKind::Mushroom: Mushroom(*m, detail); break;
         case ItemKind::Cherry: Cherry(*m, detail); break;
     }
+    if (detail == 1) KeepFacingCamera(*m, 0.2f);
     Finish(*m);
     slot = m;
     return m;

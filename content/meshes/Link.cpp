@@ -58,7 +58,7 @@ engine::MeshPtr LinkMesh() {
         std::vector<Vec3> path;
         for (int i = 0; i < kLinkBones; ++i) path.emplace_back(BoneX(i), 0, 0);
         const size_t cordStart = m->vertices.size();
-        b.Tube(path, {kCord}, 4, cord);
+        b.Tube(path, {kCord}, 3, cord);
         const size_t cordEnd = m->vertices.size();
         Bind(*m, cordStart, -1);
 
@@ -71,7 +71,7 @@ engine::MeshPtr LinkMesh() {
             const Vec3 c(BoneX(i), 0, 0);
             const uint32_t top = b.Vertex(c + Vec3(0, r * 0.8f, 0), Vec3(0, 1, 0), Vec2(0.5f), bead);
             std::vector<uint32_t> rim;
-            const int sides = 10;
+            const int sides = 8;
             for (int k = 0; k < sides; ++k) {
                 const float a = 6.2831853f * static_cast<float>(k) / sides;
                 const Vec3 d(std::cos(a), 0, std::sin(a));

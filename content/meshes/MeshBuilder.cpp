@@ -289,6 +289,31 @@ void Facet(Mesh& mesh) {
     mesh = flat;
 }
 
+void KeepFacingCamera(Mesh& mesh, float maxZ) {
+    std::vector<uint32_t> kept;
+    for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+        const Vec3& a = mesh.vertices[mesh.indices[t]];
+        const Vec3 n = glm::cross(mesh.vertices[mesh.indices[t + 1]] - a, mesh.vertices[mesh.indices[t + 2]] - a);
+        const float len = glm::length(n);
+        if (len > 1e-12f && n.z / len > maxZ) continue;
+        kept.insert(kept.end(), {mesh.indices[t], mesh.indices[t + 1], mesh.indices[t + 2]});
+    }
+    // Renumber the vertices still in use, in their old order.
+    std::vector<int64_t> remap(mesh.vertices.size(), -1);
+    for (uint32_t i : kept) remap[i] = 0;
+    Mesh out(mesh.name);
+    for (size_t v = 0; v < mesh.vertices.size(); ++v) {
+        if (remap[v] < 0) continue;
+        remap[v] = static_cast<int64_t>(out.vertices.size());
+        out.vertices.push_back(mesh.vertices[v]);
+        if (v < mesh.normals.size()) out.normals.push_back(mesh.normals[v]);
+        if (v < mesh.uv.size()) out.uv.push_back(mesh.uv[v]);
+        if (v < mesh.colors.size()) out.colors.push_back(mesh.colors[v]);
+    }
+    for (uint32_t i : kept) out.indices.push_back(static_cast<uint32_t>(remap[i]));
+    mesh = out;
+}
+
 void Finish(Mesh& mesh) {
     mesh.MarkModified();
     const std::string problem = mesh.Validate();

@@ -56,6 +56,10 @@ private:
 // Unshares every triangle and gives it its face normal: cut-gem facets.
 void Facet(Mesh& mesh);
 
+// Drops the triangles that face away from a camera on the -z side (face normal z above
+// `maxZ`) and the vertices only they used: for parts that never turn their back to it.
+void KeepFacingCamera(Mesh& mesh, float maxZ = 0.15f);
+
 // Builders finish with this: bounds, and a check that the arrays agree.
 void Finish(Mesh& mesh);
 

@@ -1,6 +1,7 @@
 #include "engine/app/Profiler.h"
 
 #include <malloc.h>
+#include <time.h>
 
 #include <chrono>
 #include <string>
@@ -13,6 +14,9 @@ struct Sampler {
     std::string name;
     int64_t current = 0;  // summed this frame
     int64_t last = 0;     // the last completed frame
+    int64_t currentCpu = 0;
+    int64_t lastCpu = 0;
+    int64_t startedCpu = 0;
     int currentCount = 0;
     int lastCount = 0;
     int depth = 0;        // nested Begin on the same sampler counts once
@@ -22,6 +26,12 @@ struct Sampler {
 std::vector<Sampler>& Samplers() {
     static std::vector<Sampler> samplers;
     return samplers;
+}
+
+int64_t ThreadCpuNow() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
 const Sampler* Find(std::string_view name) {
@@ -45,7 +55,10 @@ void Profiler::Begin(int id) {
     auto& all = Samplers();
     if (id < 0 || static_cast<size_t>(id) >= all.size()) return;
     Sampler& s = all[static_cast<size_t>(id)];
-    if (s.depth++ == 0) s.started = std::chrono::steady_clock::now();
+    if (s.depth++ == 0) {
+        s.started = std::chrono::steady_clock::now();
+        s.startedCpu = ThreadCpuNow();
+    }
 }
 
 void Profiler::End(int id) {
@@ -57,6 +70,7 @@ void Profiler::End(int id) {
         s.current += std::chrono::duration_cast<std::chrono::nanoseconds>(
                          std::chrono::steady_clock::now() - s.started)
                          .count();
+        s.currentCpu += ThreadCpuNow() - s.startedCpu;
         ++s.currentCount;
     }
 }
@@ -68,6 +82,15 @@ int64_t Profiler::LastFrameNanoseconds(std::string_view name) {
 
 double Profiler::LastFrameMilliseconds(std::string_view name) {
     return static_cast<double>(LastFrameNanoseconds(name)) / 1e6;
+}
+
+int64_t Profiler::LastFrameCpuNanoseconds(std::string_view name) {
+    const Sampler* s = Find(name);
+    return s ? s->lastCpu : 0;
+}
+
+double Profiler::LastFrameCpuMilliseconds(std::string_view name) {
+    return static_cast<double>(LastFrameCpuNanoseconds(name)) / 1e6;
 }
 
 int Profiler::LastFrameCount(std::string_view name) {
@@ -93,8 +116,10 @@ int64_t Profiler::TotalUnusedReservedMemory() {
 void Profiler::EndFrame() {
     for (Sampler& s : Samplers()) {
         s.last = s.current;
+        s.lastCpu = s.currentCpu;
         s.lastCount = s.currentCount;
         s.current = 0;
+        s.currentCpu = 0;
         s.currentCount = 0;
     }
 }
@@ -102,6 +127,7 @@ void Profiler::EndFrame() {
 void Profiler::Reset() {
     for (Sampler& s : Samplers()) {
         s.current = s.last = 0;
+        s.currentCpu = s.lastCpu = 0;
         s.currentCount = s.lastCount = 0;
         s.depth = 0;
     }

@@ -31,6 +31,14 @@ inline constexpr int kSkinnedInstanceVec4s = 4;
 // Blend shapes a backend applies on the GPU; further shapes are ignored (with one warning).
 inline constexpr int kMaxGpuBlendShapes = 2;
 
+// Software GL pays per draw and per instance, far more than per vertex: batches of small meshes
+// are merged on the CPU into one buffer, and consecutive merged batches with the same state
+// drawn at once. Up to this many vertices a mesh counts as small.
+inline constexpr size_t kMergeMaxVertices = 64;
+
+struct Batch;
+bool Mergeable(const Batch& b);
+
 struct Batch {
     const Mesh* mesh = nullptr;
     const Texture* texture = nullptr;  // _MainTex, or null
@@ -41,6 +49,8 @@ struct Batch {
     uint32_t count = 0;  // instances
     uint32_t stride = kInstanceVec4s;
 };
+
+inline bool Mergeable(const Batch& b) { return b.mesh && b.mesh->VertexCount() <= kMergeMaxVertices; }
 
 struct DrawFrame {
     CameraView view;

@@ -56,8 +56,8 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
-out vec4 vEmission;
-out vec4 vParams;
+flat out vec4 vEmission;
+flat out vec4 vParams;
 void main() {
 #ifdef PRETRANSFORMED
     // Batched on the CPU: already in world space, instance values in every vertex.
@@ -136,8 +136,8 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
-in vec4 vEmission;
-in vec4 vParams;
+flat in vec4 vEmission;
+flat in vec4 vParams;
 uniform sampler2D uMainTex;
 uniform int uHasTexture;
 uniform vec3 uCameraPos;
@@ -295,8 +295,7 @@ struct Program {
     }
 };
 
-// Dynamic batching: meshes up to this size are merged on the CPU; the floats per vertex.
-constexpr size_t kBatchMaxVertices = 300;
+// The floats per vertex of CPU-merged batches.
 constexpr int kBatchFloats = 18;
 
 struct GpuMesh {
@@ -576,16 +575,12 @@ public:
 
         // Every instance of the pass goes up in one buffer, read as per-instance attributes
         // (far cheaper than fetching them in the shader on software GL); bones go in a buffer
-        // texture. Fresh storage each pass, so the driver never waits for the previous one.
+        // texture. The buffers keep their storage: software GL reads vertices while drawing,
+        // and fresh storage every pass costs page faults.
         const std::vector<Vec4>& inst = *f.instances;
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::max<size_t>(1, inst.size()) * sizeof(Vec4)),
-                     inst.empty() ? nullptr : inst.data(), GL_STREAM_DRAW);
-        if (f.bones && !f.bones->empty()) {
-            glBindBuffer(GL_TEXTURE_BUFFER, boneBuffer_);
-            glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(f.bones->size() * sizeof(Vec4)), f.bones->data(),
-                         GL_STREAM_DRAW);
-        }
+        Upload(GL_ARRAY_BUFFER, instanceVbo_, instanceCapacity_, inst.data(), inst.size() * sizeof(Vec4));
+        if (f.bones && !f.bones->empty())
+            Upload(GL_TEXTURE_BUFFER, boneBuffer_, boneCapacity_, f.bones->data(), f.bones->size() * sizeof(Vec4));
 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -595,58 +590,33 @@ public:
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_BUFFER, boneTexture_);
 
-        const Program* current = nullptr;
+        current_ = nullptr;
+        frame_ = &f;
+        pending_ = 0;
+        batchVertices_.clear();
+        batchIndices_.clear();
         for (const Batch& b : f.batches) {
             GpuMesh* mesh = MeshFor(*b.mesh);
             if (!mesh) continue;
             const int kind = static_cast<int>(b.shader);
             const bool skinned = b.skinned && mesh->skinLayout && b.shader != ShaderKind::Particle;
-            // Software GL pays per instance: many copies of a small mesh are cheaper merged into
-            // one buffer on the CPU and drawn once (as engines batch small meshes dynamically).
-            const bool merge = b.count >= 2 && b.mesh->VertexCount() <= kBatchMaxVertices;
-            const Program& p = programs_[kind][merge ? 2 : skinned ? 1 : 0];
-            if (&p != current) {
-                current = &p;
-                glUseProgram(p.id);
-                glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &f.viewProjection[0][0]);
-                glUniform1i(p.bones, 1);
-                glUniform1i(p.mainTex, 0);
-                glUniform3f(p.cameraPos, v.position.x, v.position.y, v.position.z);
-                glUniform3f(p.cameraForward, v.forward.x, v.forward.y, v.forward.z);
-                glUniform1i(p.ortho, v.orthographic ? 1 : 0);
-                glUniform3f(p.lightDir, f.lightDirection.x, f.lightDirection.y, f.lightDirection.z);
-                glUniform3f(p.lightColor, f.lightColor.r, f.lightColor.g, f.lightColor.b);
-                glUniform3f(p.ambientSky, f.ambientSky.r, f.ambientSky.g, f.ambientSky.b);
-                glUniform3f(p.ambientGround, f.ambientGround.r, f.ambientGround.g, f.ambientGround.b);
-            }
-            glActiveTexture(GL_TEXTURE0);
-            GLuint tex = b.texture ? TextureFor(*b.texture) : 0;
-            glBindTexture(GL_TEXTURE_2D, tex ? tex : white_);
-            glUniform1i(p.hasTexture, tex ? 1 : 0);
-            if (b.blend == BlendMode::Opaque && tex) glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
-            else glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
-            switch (b.blend) {
-                case BlendMode::Opaque:
-                    glDisable(GL_BLEND);
-                    glDepthMask(GL_TRUE);
-                    break;
-                case BlendMode::Alpha:
-                    glEnable(GL_BLEND);
-                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-                    glDepthMask(GL_FALSE);
-                    break;
-                case BlendMode::Additive:
-                    glEnable(GL_BLEND);
-                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-                    glDepthMask(GL_FALSE);
-                    break;
-            }
-            if (b.shader == ShaderKind::Particle) glDisable(GL_CULL_FACE);
-            else glEnable(GL_CULL_FACE);
+            // Software GL pays per draw and per instance: small meshes are merged on the CPU,
+            // consecutive batches with the same state into one draw (dynamic batching).
+            const bool merge = Mergeable(b);
+            DrawState state;
+            state.program = &programs_[kind][merge ? 2 : skinned ? 1 : 0];
+            state.texture = b.texture ? TextureFor(*b.texture) : 0;
+            state.blend = b.blend;
+            state.cull = b.shader != ShaderKind::Particle;
             if (merge) {
-                DrawMerged(b, f, skinned);
+                if (pending_ > 0 && !(pendingState_ == state)) FlushMerged();
+                pendingState_ = state;
+                AppendMerged(b, f, skinned);
+                ++pending_;
                 continue;
             }
+            FlushMerged();
+            Apply(state);
             glBindVertexArray(mesh->vao);
             glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
             const int attribs = skinned ? kSkinnedInstanceVec4s : kInstanceVec4s;
@@ -665,6 +635,7 @@ public:
             glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                                     static_cast<GLsizei>(b.count));
         }
+        FlushMerged();
         glBindVertexArray(0);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
@@ -778,27 +749,106 @@ private:
         glDepthMask(GL_TRUE);
     }
 
-    // Writes every instance of a batch into one vertex buffer in world space and draws it once.
-    void DrawMerged(const Batch& b, const DrawFrame& f, bool skinned) {
+    static void Upload(GLenum target, GLuint buffer, GLsizeiptr& capacity, const void* data, size_t bytes) {
+        glBindBuffer(target, buffer);
+        const GLsizeiptr need = static_cast<GLsizeiptr>(std::max<size_t>(bytes, 16));
+        if (need > capacity) {
+            capacity = std::max(need, capacity * 2);
+            glBufferData(target, capacity, nullptr, GL_DYNAMIC_DRAW);
+        }
+        if (bytes) glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+    }
+
+    struct DrawState {
+        const Program* program = nullptr;
+        GLuint texture = 0;
+        BlendMode blend = BlendMode::Opaque;
+        bool cull = true;
+        bool operator==(const DrawState&) const = default;
+    };
+
+    void Apply(const DrawState& s) {
+        const Program& p = *s.program;
+        const DrawFrame& f = *frame_;
+        const CameraView& v = f.view;
+        if (&p != current_) {
+            current_ = &p;
+            glUseProgram(p.id);
+            glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &f.viewProjection[0][0]);
+            glUniform1i(p.bones, 1);
+            glUniform1i(p.mainTex, 0);
+            glUniform3f(p.cameraPos, v.position.x, v.position.y, v.position.z);
+            glUniform3f(p.cameraForward, v.forward.x, v.forward.y, v.forward.z);
+            glUniform1i(p.ortho, v.orthographic ? 1 : 0);
+            glUniform3f(p.lightDir, f.lightDirection.x, f.lightDirection.y, f.lightDirection.z);
+            glUniform3f(p.lightColor, f.lightColor.r, f.lightColor.g, f.lightColor.b);
+            glUniform3f(p.ambientSky, f.ambientSky.r, f.ambientSky.g, f.ambientSky.b);
+            glUniform3f(p.ambientGround, f.ambientGround.r, f.ambientGround.g, f.ambientGround.b);
+        }
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, s.texture ? s.texture : white_);
+        glUniform1i(p.hasTexture, s.texture ? 1 : 0);
+        if (s.blend == BlendMode::Opaque && s.texture) glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+        else glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+        switch (s.blend) {
+            case BlendMode::Opaque:
+                glDisable(GL_BLEND);
+                glDepthMask(GL_TRUE);
+                break;
+            case BlendMode::Alpha:
+                glEnable(GL_BLEND);
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                glDepthMask(GL_FALSE);
+                break;
+            case BlendMode::Additive:
+                glEnable(GL_BLEND);
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+                glDepthMask(GL_FALSE);
+                break;
+        }
+        if (s.cull) glEnable(GL_CULL_FACE);
+        else glDisable(GL_CULL_FACE);
+    }
+
+    void FlushMerged() {
+        if (pending_ == 0) return;
+        Apply(pendingState_);
+        glBindVertexArray(batchVao_);
+        Upload(GL_ARRAY_BUFFER, batchVbo_, batchVboCapacity_, batchVertices_.data(), batchVertices_.size() * sizeof(float));
+        Upload(GL_ELEMENT_ARRAY_BUFFER, batchIbo_, batchIboCapacity_, batchIndices_.data(),
+               batchIndices_.size() * sizeof(uint32_t));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batchIndices_.size()), GL_UNSIGNED_INT, nullptr);
+        batchVertices_.clear();
+        batchIndices_.clear();
+        pending_ = 0;
+    }
+
+    // Writes every instance of a batch into the merged vertex buffer in world space.
+    void AppendMerged(const Batch& b, const DrawFrame& f, bool skinned) {
         const Mesh& m = *b.mesh;
         const std::vector<Vec4>& inst = *f.instances;
         const size_t nv = m.vertices.size();
-        batchVertices_.resize(nv * b.count * kBatchFloats);
-        batchIndices_.resize(m.indices.size() * b.count);
-        float* out = batchVertices_.data();
-        uint32_t* idx = batchIndices_.data();
-        std::vector<Vec3> pos(nv), nrm(nv);
+        const size_t firstVertex = batchVertices_.size() / kBatchFloats;
+        const size_t firstIndex = batchIndices_.size();
+        batchVertices_.resize((firstVertex + nv * b.count) * kBatchFloats);
+        batchIndices_.resize(firstIndex + m.indices.size() * b.count);
+        float* out = batchVertices_.data() + firstVertex * kBatchFloats;
+        uint32_t* idx = batchIndices_.data() + firstIndex;
+        std::vector<Vec3>& pos = scratchPos_;
+        std::vector<Vec3>& nrm = scratchNrm_;
         for (uint32_t i = 0; i < b.count; ++i) {
             const Vec4* in = &inst[static_cast<size_t>(b.first) + static_cast<size_t>(i) * b.stride];
-            Vec4 r0, r1, r2, albedo, emission, params;
-            for (size_t v = 0; v < nv; ++v) {
-                pos[v] = m.vertices[v];
-                nrm[v] = v < m.normals.size() ? m.normals[v] : Vec3(0, 0, -1);
-            }
-            if (skinned) {
-                albedo = in[0];
-                emission = in[1];
-                params = in[2];
+            if (!skinned) {
+                const Affine t(in[0], in[1], in[2]);
+                for (size_t v = 0; v < nv; ++v) {
+                    WriteVertex(out, m, v, t.Point(m.vertices[v]),
+                                t.Normal(v < m.normals.size() ? m.normals[v] : Vec3(0, 0, -1)), in[3], in[4], in[5]);
+                    out += kBatchFloats;
+                }
+            } else {
+                pos.assign(m.vertices.begin(), m.vertices.end());
+                nrm.resize(nv);
+                for (size_t v = 0; v < nv; ++v) nrm[v] = v < m.normals.size() ? m.normals[v] : Vec3(0, 0, -1);
                 const float w0 = in[1].w, w1 = in[3].x;
                 const size_t base = static_cast<size_t>(in[2].w + 0.5f);
                 const std::vector<Vec4>& bones = *f.bones;
@@ -830,47 +880,45 @@ private:
                     } else {
                         s0 = bones[base], s1 = bones[base + 1], s2 = bones[base + 2];
                     }
-                    WriteVertex(out, m, v, pos[v], nrm[v], s0, s1, s2, albedo, emission, params);
-                    out += kBatchFloats;
-                }
-            } else {
-                r0 = in[0], r1 = in[1], r2 = in[2];
-                albedo = in[3];
-                emission = in[4];
-                params = in[5];
-                for (size_t v = 0; v < nv; ++v) {
-                    WriteVertex(out, m, v, pos[v], nrm[v], r0, r1, r2, albedo, emission, params);
+                    const Affine t(s0, s1, s2);
+                    WriteVertex(out, m, v, t.Point(pos[v]), t.Normal(nrm[v]), in[0],
+                                Vec4(Vec3(in[1]), 0), in[2]);
                     out += kBatchFloats;
                 }
             }
-            const uint32_t baseVertex = static_cast<uint32_t>(i * nv);
+            const uint32_t baseVertex = static_cast<uint32_t>(firstVertex + i * nv);
             for (uint32_t k : m.indices) *idx++ = baseVertex + k;
         }
-        glBindVertexArray(batchVao_);
-        glBindBuffer(GL_ARRAY_BUFFER, batchVbo_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchVertices_.size() * sizeof(float)),
-                     batchVertices_.data(), GL_STREAM_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batchIbo_);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchIndices_.size() * sizeof(uint32_t)),
-                     batchIndices_.data(), GL_STREAM_DRAW);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batchIndices_.size()), GL_UNSIGNED_INT, nullptr);
     }
 
-    static void WriteVertex(float* out, const Mesh& m, size_t v, const Vec3& p, const Vec3& n, const Vec4& r0,
-                            const Vec4& r1, const Vec4& r2, const Vec4& albedo, const Vec4& emission,
-                            const Vec4& params) {
-        const Vec4 hp(p, 1.0f);
-        const Vec3 c0(r0.x, r1.x, r2.x), c1(r0.y, r1.y, r2.y), c2(r0.z, r1.z, r2.z);
-        Vec3 wn = glm::cross(c1, c2) * n.x + glm::cross(c2, c0) * n.y + glm::cross(c0, c1) * n.z;
-        if (glm::dot(c0, glm::cross(c1, c2)) < 0) wn = -wn;
-        const float len = glm::length(wn);
-        if (len > 1e-20f) wn /= len;
+    // A world matrix as three rows, with its normal matrix (the cofactors, normalised per use).
+    struct Affine {
+        Vec4 r0, r1, r2;
+        Vec3 n0, n1, n2;
+        Affine(const Vec4& a, const Vec4& b, const Vec4& c) : r0(a), r1(b), r2(c) {
+            const Vec3 c0(a.x, b.x, c.x), c1(a.y, b.y, c.y), c2(a.z, b.z, c.z);
+            const float sign = glm::dot(c0, glm::cross(c1, c2)) < 0 ? -1.0f : 1.0f;
+            n0 = glm::cross(c1, c2) * sign;
+            n1 = glm::cross(c2, c0) * sign;
+            n2 = glm::cross(c0, c1) * sign;
+        }
+        Vec3 Point(const Vec3& p) const {
+            const Vec4 h(p, 1.0f);
+            return {glm::dot(r0, h), glm::dot(r1, h), glm::dot(r2, h)};
+        }
+        Vec3 Normal(const Vec3& n) const {
+            const Vec3 w = n0 * n.x + n1 * n.y + n2 * n.z;
+            const float len2 = glm::dot(w, w);
+            return len2 > 1e-30f ? w / std::sqrt(len2) : Vec3(0, 0, -1);
+        }
+    };
+
+    static void WriteVertex(float* out, const Mesh& m, size_t v, const Vec3& p, const Vec3& n, const Vec4& albedo,
+                            const Vec4& emission, const Vec4& params) {
         const Vec2 uv = v < m.uv.size() ? m.uv[v] : Vec2(0);
         const Color c = v < m.colors.size() ? m.colors[v] : Color::White();
-        out[0] = glm::dot(r0, hp);
-        out[1] = glm::dot(r1, hp);
-        out[2] = glm::dot(r2, hp);
-        out[3] = wn.x, out[4] = wn.y, out[5] = wn.z;
+        out[0] = p.x, out[1] = p.y, out[2] = p.z;
+        out[3] = n.x, out[4] = n.y, out[5] = n.z;
         out[6] = uv.x, out[7] = uv.y;
         out[8] = c.r * albedo.x, out[9] = c.g * albedo.y, out[10] = c.b * albedo.z, out[11] = c.a * albedo.w;
         out[12] = emission.x, out[13] = emission.y, out[14] = emission.z;
@@ -1025,7 +1073,13 @@ private:
     GLBackendOptions options_;
     Program programs_[3][3];  // shader kind x (instanced, skinned, batched on the CPU)
     GLuint batchVao_ = 0, batchVbo_ = 0, batchIbo_ = 0;
+    GLsizeiptr instanceCapacity_ = 0, boneCapacity_ = 0, batchVboCapacity_ = 0, batchIboCapacity_ = 0;
     std::vector<float> batchVertices_;
+    std::vector<Vec3> scratchPos_, scratchNrm_;
+    const Program* current_ = nullptr;
+    const DrawFrame* frame_ = nullptr;
+    DrawState pendingState_;
+    int pending_ = 0;
     std::vector<uint32_t> batchIndices_;
     GLuint background_ = 0, overlay_ = 0, emptyVao_ = 0;
     GLuint overlayVao_ = 0, overlayVbo_ = 0, overlayIbo_ = 0;

@@ -459,7 +459,13 @@ void RenderWorld::Render(const CameraView& view) {
         const auto& c = b.groups[y];
         if (a.transparent != c.transparent) return !a.transparent;
         if (!a.transparent) {
+            // Batches that the backend may merge sit side by side.
             if (a.key.shader != c.key.shader) return a.key.shader < c.key.shader;
+            if (a.key.texture != c.key.texture) return a.key.texture < c.key.texture;
+            if (a.key.blend != c.key.blend) return a.key.blend < c.key.blend;
+            const bool am = a.key.mesh->VertexCount() <= kMergeMaxVertices;
+            const bool cm = c.key.mesh->VertexCount() <= kMergeMaxVertices;
+            if (am != cm) return am;
             return a.key.mesh < c.key.mesh;
         }
         if (a.key.order != c.key.order) return a.key.order < c.key.order;
