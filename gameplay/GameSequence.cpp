@@ -9,17 +9,23 @@
 #include "core/Configs/RemoteConfig.h"
 #include "core/Services/IRemoteService.h"
 #include "core/Services/Services.h"
+#include "core/Services/ServicesEvents.h"
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/physics2d/Collider2D.h"
 #include "engine/physics2d/Physics2D.h"
+#include "engine/physics3d/Collider.h"
+#include "engine/physics3d/Physics.h"
 #include "engine/random/Random.h"
 #include "engine/render/Camera.h"
 #include "gameplay/Block.h"
 #include "gameplay/BlockBase.h"
 #include "gameplay/BlockItem.h"
+#include "gameplay/Blocks/DeathBlock.h"
 #include "gameplay/LevelGrid.h"
 #include "gameplay/Links/Link.h"
+#include "gameplay/MergeParticles.h"
 #include "lib/ExtensionMethods/ExtensionMethods.h"
 #include "presentation/Debug.h"
 
@@ -46,6 +52,14 @@ bool EnableBar() {
 const ::GameConfig& GameSequence::GameConfig() { return BlockBase::GameConfig(); }
 
 void GameSequence::OnCreate() { Instance = this; }
+
+void GameSequence::OnStart() { StartRoutine(StartSequence()); }
+
+void GameSequence::OnDestroy() {
+    // A level left before it is won must not leave its handler behind on the game-wide event.
+    if (_victoryHandlerSubscribed) ServicesEvents::OnVictory -= engine::Bind(this, &GameSequence::OnGameVictory);
+    _victoryHandlerSubscribed = false;
+}
 
 void GameSequence::RemapRefs(engine::RefRemapper& r) {
     r(_gridParent);
@@ -183,6 +197,8 @@ void GameSequence::InitGame() {
     _worldPositions = GetWorldPositions(_gridPositions, LevelScaleFactor);
     _blocks = SpawnBlocks(_gridPositions, _worldPositions, shape);
     InitBlocks(_blocks, _gridPositions, shape);
+    _gameInited = true;
+    StartRoutine(GameFlow());
 }
 
 const BlockBase* GameSequence::GetBlockPrefab(GridPosition position, const ShapeGrid& grid) const {
@@ -241,7 +257,9 @@ void GameSequence::InitBlocks(const std::vector<engine::Ref<BlockBase>>& blocks,
         if (!base) continue;
         auto* block = dynamic_cast<Block*>(base);
         if (!block) {
-            base->Init(gridPositions[i]);
+            // A death block finds the blocks it rests on among all of them.
+            if (auto* death = dynamic_cast<DeathBlock*>(base)) death->Init(blocks, gridPositions[i]);
+            else base->Init(gridPositions[i]);
             continue;
         }
         const size_t* from = fromIndex.Find(gridPositions[i]);
@@ -312,4 +330,141 @@ void GameSequence::CreateLink(Block& fBlock, Block& sBlock) {
     if (Link* link = copy->GetComponent<Link>()) link->Init(&fBlock, &sBlock);
 }
 
-void GameSequence::OnMergeBlocks(Block*, Block*) {}
+// ---- the play ----
+
+namespace {
+
+// Where the finger is: the first listed touch while one is down, the mouse otherwise.
+Vec3 PointerPosition() {
+    if (engine::Input::TouchCount() > 0) return Vec3(engine::Input::GetTouch(0).position, 0);
+    return engine::Input::MousePosition();
+}
+
+bool Pressed() {
+    const IInputService* input = Services::Input();
+    return input && input->IsPressed();
+}
+
+// The pointer on the board plane, at the depth of the block being dragged.
+Vec2 PointOnBoard(const engine::Camera& camera, const BlockBase& picked) {
+    const Vec3 pointer = PointerPosition();
+    const float depth = glm::distance(camera.GetTransform().Position(), Vec3(picked.Position(), 0));
+    const Vec3 world = camera.ScreenToWorldPoint({pointer.x, pointer.y, pointer.z + depth});
+    return {world.x, world.y};
+}
+
+void Haptic(FeedbackHapticTypes type) {
+    if (IFeedbackService* feedback = Services::Feedback()) feedback->Haptic(type);
+}
+
+}  // namespace
+
+engine::Routine GameSequence::StartSequence() {
+    co_await engine::NextFrame();
+    co_await engine::NextFrame();
+    ServicesEvents::OnVictory += engine::Bind(this, &GameSequence::OnGameVictory);
+    _victoryHandlerSubscribed = true;
+    // A board already built by hand (a tool, a test) is not built twice.
+    if (!_gameInited) InitGame();
+}
+
+void GameSequence::OnGameVictory() {
+    if (_victoryObjects) _victoryObjects->SetActive(true);
+    ServicesEvents::OnVictory -= engine::Bind(this, &GameSequence::OnGameVictory);
+    _victoryHandlerSubscribed = false;
+}
+
+engine::Routine GameSequence::GameFlow() {
+    engine::Ref<engine::Camera> camera = engine::Camera::Main();
+    for (;;) {
+        co_await engine::Until(Pressed);
+        // The level's camera may come later than the controller; without one nothing is picked.
+        if (!camera) camera = engine::Camera::Main();
+        engine::RaycastHit hit;
+        BlockBase* picked = nullptr;
+        if (camera &&
+            engine::Physics::Raycast(camera->ScreenPointToRay(Vec2(PointerPosition())), hit, 100,
+                                     engine::Physics::DefaultRaycastLayers) &&
+            hit.Collider)
+            picked = hit.Collider->Object().GetComponentInParent<BlockBase>();
+        // A connecting pair is no longer the finger's.
+        if (auto* block = dynamic_cast<Block*>(picked); block && block->ConnectToBlock) picked = nullptr;
+        if (!picked) {
+            // Still down beside the blocks: look again next frame, so that a finger sliding onto
+            // a block picks it up.
+            co_await engine::NextFrame();
+            continue;
+        }
+
+        engine::Ref<BlockBase> dragged = picked;
+        picked->StartDrag(PointOnBoard(*camera, *picked), false);
+        do {
+            if (!camera) break;
+            Vec2 connectPoint;
+            dragged->Drag(PointOnBoard(*camera, *dragged), connectPoint);
+            co_await engine::NextPhysicsStep();
+        } while (Pressed() && dragged && dragged->Object().IsActiveInHierarchy());
+        if (dragged) dragged->EndDrag(false);
+        co_await engine::NextFrame();
+    }
+}
+
+void GameSequence::OnMergeBlocks(Block* first, Block* second) {
+    if (!first || !second) return;
+    first->Object().SetActive(false);
+    second->Object().SetActive(false);
+    const Vec2 middle = (first->Position() + second->Position()) / 2.0f;
+    const Vec3 mid(middle, 0);
+
+    if (const BlockItem* original = first->OriginalItem.Get()) {
+        const engine::Transform& ft = first->GetTransform();
+        engine::SceneObject* copy = engine::Instantiate(original->Object(), mid, ft.Rotation());
+        engine::Transform& ct = copy->GetTransform();
+        ct.SetLocalScale(ct.LocalScale() * LevelScaleFactor);
+        if (BlockItem* item = copy->GetComponent<BlockItem>()) {
+            BlockItemInitData data = GameConfig().BlockItemInitData;
+            data.BarItem = first->BarItem;
+            item->Init(data, Vec2(first->LastDirection));
+        }
+    }
+    SpawnDestroyParticles(*first, mid);
+    OnMerge.Raise(first);
+    ++_mergesCount;
+    Haptic(FeedbackHapticTypes::MediumImpact);
+    if (_mergesCount >= _linksCount) StartRoutine(VictoryCoroutine());
+}
+
+void GameSequence::SpawnDestroyParticles(const BlockBase& block, Vec3 worldPosition) {
+    if (glm::dot(worldPosition, worldPosition) < 1e-10f) worldPosition = Vec3(block.Position(), 0);
+    const engine::TemplateRef& ref = GameConfig().MergeParticles;
+    const engine::SceneObject* prefab = ref.Get();
+    if (!prefab) {
+        static bool reported = false;
+        if (!ref.Empty() && !reported) {
+            reported = true;
+            Debug::LogError("GameConfig.json: member \"MergeParticles\": no template named \"" + ref.name +
+                            "\"; blocks are removed without their effect");
+        }
+        return;
+    }
+    engine::SceneObject* copy = engine::Instantiate(*prefab);
+    if (MergeParticles* effect = copy->GetComponent<MergeParticles>()) effect->Init(worldPosition, block.BlockMaterial);
+    else copy->GetTransform().SetPosition(worldPosition);
+    engine::Transform& t = copy->GetTransform();
+    t.SetLocalScale(t.LocalScale() * LevelScaleFactor);
+}
+
+engine::Routine GameSequence::VictoryCoroutine() {
+    // By index: the list does not change, but a block may be gone by the time its turn comes.
+    for (size_t i = 0; i < _blocks.size(); ++i) {
+        BlockBase* block = _blocks[i].Get();
+        if (!block || !block->Object().IsActiveInHierarchy() || dynamic_cast<DeathBlock*>(block)) continue;
+        block->Object().SetActive(false);
+        SpawnDestroyParticles(*block, {0, 0, 0});
+        Haptic(FeedbackHapticTypes::LightImpact);
+        co_await engine::Seconds(0.1);
+    }
+    co_await engine::Seconds(1.5);
+    if (IGameService* game = Services::Game()) game->Victory();
+    else Debug::LogWarning("GameSequence: the board is cleared but there is no game service to tell");
+}

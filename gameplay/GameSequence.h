@@ -3,7 +3,8 @@
 // Instance. It works out the level's scale and cells, places the board under the screen centre,
 // keeps the table of cells a released block may come to rest in, and builds the board: one
 // block per occupied cell, pairs as the shape's From and To prescribe, an item kind, bar slot,
-// colour and link per pair.
+// colour and link per pair. Then it runs the play: the finger picks and drags blocks, merged
+// pairs are removed with their effect, and a cleared board reports victory to the game service.
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/core/Object.h"
 #include "engine/events/Event.h"
 #include "engine/render/Material.h"
+#include "engine/routine/Routine.h"
 #include "gameplay/GridPosition.h"
 #include "gameplay/LevelData.h"
 #include "gameplay/ShapeGrid.h"
@@ -74,8 +76,18 @@ public:
     // The next colour, in a cycle; null when there are no materials.
     engine::MaterialPtr GetBlockNextMaterial();
     void CreateLink(Block& fBlock, Block& sBlock);
-    // The main blocks' merge reports arrive here; removing the pair belongs to the play loop.
+
+    // ---- the play ----
+    // The input loop: waits for a press, picks the block under the pointer and drags it once per
+    // physics step while the finger stays down. Runs for the life of the controller.
+    engine::Routine GameFlow();
+    // Handles the main blocks' merge reports (first is the main block): hides the pair, launches
+    // its item, counts the merge and, at the last pair, starts the victory routine.
     void OnMergeBlocks(Block* first, Block* second);
+    // The removal effect, scaled to the board. A position of (0, 0, 0) means the block's own place.
+    void SpawnDestroyParticles(const BlockBase& block, engine::Vec3 worldPosition);
+    // Pops the blocks still standing one by one, then tells the game service the level is won.
+    engine::Routine VictoryCoroutine();
 
     static const ::GameConfig& GameConfig();
 
@@ -93,8 +105,15 @@ public:
 
 protected:
     void OnCreate() override;
+    void OnStart() override;
+    void OnDestroy() override;
 
 private:
+    // Two frames after creation: the victory handler, then the board.
+    engine::Routine StartSequence();
+    // Shows _victoryObjects once, then lets go of the event.
+    void OnGameVictory();
+
     GridMap<bool> _swapPositions;
     std::vector<GridPosition> _gridPositions;
     std::vector<engine::Vec3> _worldPositions;
@@ -105,4 +124,6 @@ private:
     int _mergesCount = 0;
     // Cell -> index into _gridPositions, for the lookups of every released block.
     GridMap<size_t> _cellIndex;
+    bool _gameInited = false;
+    bool _victoryHandlerSubscribed = false;
 };

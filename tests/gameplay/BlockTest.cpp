@@ -94,7 +94,10 @@ TEST_F(BoardTest, AnyShownBlockOnThePathKeepsAPairApartUntilItGoes) {
         Frames(1);
         EXPECT_TRUE(main->ConnectToBlock) << "the main block sees the clear path in the next frame";
         EXPECT_GE(FramesUntil([&] { return merges > 0; }), 0) << "the pair rushes together and merges";
-        EXPECT_TRUE(main->Merging && partner->Merging);
+        // The report may come in the very step the main block begins merging: the controller
+        // then hides the pair before the partner's own step.
+        EXPECT_TRUE(main->Merging);
+        EXPECT_FALSE(main->Object().IsActiveInHierarchy() || partner->Object().IsActiveInHierarchy());
         EXPECT_FALSE(main->Collider()->Enabled());
         TearDown();
     }
