@@ -44,9 +44,8 @@ struct Announcements {
     void DeInit() { Note("DeInit"); }
     void SceneLoaded() { Note("SceneLoaded"); }
     void Init() { Note("Init"); }
-    void Unloaded(engine::Scene* s) {
-        if (s->BuildIndex() != EngineConstants::SERVICES_LEVEL_INDEX) Note("unloaded " + std::to_string(s->BuildIndex()));
-    }
+    // The scene is gone by then: its pointer is not to be read.
+    void Unloaded(engine::Scene*) { Note("unloaded"); }
 
     Announcements() {
         ServicesEvents::OnDeInit += engine::Bind(this, &Announcements::DeInit);
@@ -83,7 +82,7 @@ TEST_F(SceneServiceTest, SwitchAnnouncesInItsOrderBehindTheCover) {
     FramesOfSwitch(scenes);
     const std::vector<std::string> expected = {
         "DeInit [1] active 1 index 1 covered 1.0",
-        "unloaded 1 [] active 2 index 1 covered 1.0",
+        "unloaded [] active 2 index 1 covered 1.0",
         "SceneLoaded [5] active 5 index 5 covered 1.0",
         "Init [5] active 5 index 5 covered 1.0",
     };
