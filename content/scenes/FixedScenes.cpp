@@ -6,6 +6,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "presentation/InputService.h"
 #include "presentation/TransitionController.h"
 #include "services/AdsService.h"
 #include "services/AnalyticsEvents.h"
@@ -36,7 +37,7 @@ void BuildServicesScene(engine::Scene&) {
     add("SceneService")->AddComponent<SceneService>();
     add("LevelsService")->AddComponent<LevelsService>();
     add("RemoteService")->AddComponent<Tarvo::Remote::RemoteService>();
-    add("InputService")->AddComponent<InputServiceStandIn>();
+    add("InputService")->AddComponent<InputService>();
     add("NavigationService")->AddComponent<NavigationServiceStandIn>();
     add("AudioService")->AddComponent<AudioServiceStandIn>();
     add("FeedbackService")->AddComponent<FeedbackService>();

@@ -1,6 +1,7 @@
 #include "content/templates/BoardTemplates.h"
 
 #include "content/meshes/Blocks.h"
+#include "content/meshes/Effects.h"
 #include "content/meshes/Items.h"
 #include "content/meshes/Link.h"
 #include "content/meshes/Palette.h"
@@ -13,7 +14,12 @@
 #include "gameplay/BarItem.h"
 #include "gameplay/Block.h"
 #include "gameplay/BlockItem.h"
+#include "gameplay/Blocks/DeathBlock.h"
+#include "gameplay/Blocks/FreezeBlock.h"
+#include "gameplay/Blocks/MovingBlock.h"
+#include "gameplay/Blocks/VoidBlock.h"
 #include "gameplay/Links/Link.h"
+#include "gameplay/MergeParticles.h"
 
 namespace content {
 
@@ -71,10 +77,59 @@ void BuildCellMarker(engine::SceneObject& root) {
     renderer->SetSharedMaterial(meshes::CellMarkerMaterial());
 }
 
+// The body, collider, look and pick target every obstacle shares with the matching block. They
+// start kinematic: a dragged block pushing into one moves only itself.
+void BuildObstacleBlock(engine::SceneObject& root, meshes::BlockKind kind) {
+    root.SetLayer(BLOCK_LAYER);
+    auto* body = root.AddComponent<engine::Rigidbody2D>();
+    body->SetMass(1);
+    body->SetAngularDrag(2);
+    body->SetKinematic(true);
+    auto* box = root.AddComponent<engine::BoxCollider2D>();
+    box->SetSize({BLOCK_CORE, BLOCK_CORE});
+    box->SetEdgeRadius(BLOCK_EDGE_RADIUS);
+    box->SetFriction(0.2f);
+    meshes::SetUpBlockRenderer(*root.AddComponent<engine::MeshRenderer>(), kind);
+    engine::SceneObject* pick = engine::CreateObject("Pick", &root.GetTransform());
+    pick->AddComponent<engine::BoxCollider>()->SetSize({0.9f, 0.9f, 0.9f});
+}
+
+void BuildMovingBlock(engine::SceneObject& root) {
+    BuildObstacleBlock(root, meshes::BlockKind::Moving);
+    root.AddComponent<MovingBlock>();
+}
+
+void BuildDeathBlock(engine::SceneObject& root) {
+    BuildObstacleBlock(root, meshes::BlockKind::Death);
+    auto* body = root.GetComponent<engine::Rigidbody2D>();
+    // Drops hard once let go, and its speed stays bounded however long it keeps falling.
+    body->SetGravityScale(3);
+    body->SetDrag(0.5f);
+    body->SetMass(2);
+    root.AddComponent<DeathBlock>();
+}
+
+void BuildFreezeBlock(engine::SceneObject& root) {
+    BuildObstacleBlock(root, meshes::BlockKind::Freeze);
+    root.AddComponent<FreezeBlock>();
+}
+
+// An empty cell: nothing to draw, hit or collide with.
+void BuildVoidBlock(engine::SceneObject& root) { root.AddComponent<VoidBlock>(); }
+
+void BuildMergeEffect(engine::SceneObject& root) {
+    auto* effect = root.AddComponent<MergeParticles>();
+    effect->_particlesForChangeMaterial = meshes::BuildMergeEffect(root);
+}
+
 void BuildLink(engine::SceneObject& root) {
-    meshes::BuildLinkVisual(root);
+    auto bones = meshes::BuildLinkVisual(root);
     auto* link = root.AddComponent<Link>();
+    link->_meshRenderer = root.GetComponent<engine::SkinnedMeshRenderer>();
+    link->_bones = std::move(bones);
     link->_minDistance = 1;
+    // Strain shows late and then quickly, as a cord that is nearly taut.
+    link->_pullCurve = engine::AnimationCurve::EaseInOut(0, 0, 1, 1);
 }
 
 void BuildItem(engine::SceneObject& root, meshes::ItemKind kind) {
@@ -96,6 +151,11 @@ void RegisterBoardTemplates() {
     meshes::RegisterMaterials();
     engine::World& world = engine::World::Get();
     world.RegisterTemplateBuilder(MATCHING_BLOCK_TEMPLATE, BuildMatchingBlock);
+    world.RegisterTemplateBuilder(MOVING_BLOCK_TEMPLATE, BuildMovingBlock);
+    world.RegisterTemplateBuilder(DEATH_BLOCK_TEMPLATE, BuildDeathBlock);
+    world.RegisterTemplateBuilder(FREEZE_BLOCK_TEMPLATE, BuildFreezeBlock);
+    world.RegisterTemplateBuilder(VOID_BLOCK_TEMPLATE, BuildVoidBlock);
+    world.RegisterTemplateBuilder(MERGE_EFFECT_TEMPLATE, BuildMergeEffect);
     world.RegisterTemplateBuilder(CELL_MARKER_TEMPLATE, BuildCellMarker);
     world.RegisterTemplateBuilder(LINK_TEMPLATE, BuildLink);
     world.RegisterTemplateBuilder(BAR_SLOT_TEMPLATE, BuildBarSlot);

@@ -1,12 +1,18 @@
 #pragma once
 // The board's object templates, as an editor would have made them, registered by name for
-// GameConfig.json to refer to: the matching block, the cell marker, the link, one item per item
-// kind and the bar slot. Their values (sizes, curves, distances) are tuned for feel.
+// GameConfig.json to refer to: the matching block, the moving, death, freeze and void blocks, the
+// cell marker, the link, the removal effect, one item per item kind and the bar slot. Their values
+// (sizes, curves, distances) are tuned for feel.
 #include <string>
 
 namespace content {
 
 inline constexpr const char* MATCHING_BLOCK_TEMPLATE = "Matching Block";
+inline constexpr const char* MOVING_BLOCK_TEMPLATE = "Moving Block";
+inline constexpr const char* DEATH_BLOCK_TEMPLATE = "Death Block";
+inline constexpr const char* FREEZE_BLOCK_TEMPLATE = "Freeze Block";
+inline constexpr const char* VOID_BLOCK_TEMPLATE = "Void Block";
+inline constexpr const char* MERGE_EFFECT_TEMPLATE = "Merge Effect";
 inline constexpr const char* CELL_MARKER_TEMPLATE = "Cell Marker";
 inline constexpr const char* LINK_TEMPLATE = "Link";
 inline constexpr const char* BAR_SLOT_TEMPLATE = "Bar Slot";

@@ -1,37 +1,16 @@
 #pragma once
 // Stand-ins for the services not built yet, so that every slot of Services answers until the real
 // service is built. Each keeps the state its interface exposes and otherwise does nothing: no
-// input arrives, no screen exists, nothing is baked or played.
+// screen exists, nothing is baked or played.
 #include <string>
 
 #include "core/Services/IAudioService.h"
-#include "core/Services/IInputService.h"
 #include "core/Services/ILocalisationService.h"
 #include "core/Services/INavigationService.h"
 #include "core/Services/IUIController.h"
 #include "core/Services/ServiceSlot.h"
 #include "engine/core/Component.h"
 #include "presentation/TransitionController.h"
-
-class InputServiceStandIn : public engine::ComponentT<InputServiceStandIn>, public IInputService {
-public:
-    static inline ServiceSlot<IInputService>& Instance = ServiceSlot<IInputService>::Slot;
-
-    engine::EventSource<engine::Vec2>& OnPressed() override { return _onPressed; }
-    engine::EventSource<engine::Vec2>& OnHold() override { return _onHold; }
-    engine::EventSource<engine::Vec2>& OnReleased() override { return _onReleased; }
-    bool Enabled() const override { return _enabled; }
-    void SetEnabled(bool enabled) override { _enabled = enabled; }
-    bool IsPressed() const override { return false; }
-    engine::Vec2 Point() const override { return {}; }
-
-protected:
-    void OnCreate() override { Instance = this; }
-
-private:
-    engine::OwnedEvent<InputServiceStandIn, engine::Vec2> _onPressed, _onHold, _onReleased;
-    bool _enabled = false;
-};
 
 // No screens yet; the screen transition is the real one, set by the UI scene's builder.
 class UIControllerStandIn : public engine::ComponentT<UIControllerStandIn>, public IUIController {
