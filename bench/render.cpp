@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,7 +27,7 @@ double Median(std::vector<double> v) {
 
 void RenderBoard(benchmark::State& state, int columns, int rows, bool gl) {
     engine::ResetEngine();
-    engine::Screen::SetSize(getenv("BW") ? atoi(getenv("BW")) : 1080, getenv("BH") ? atoi(getenv("BH")) : 1920);
+    engine::Screen::SetSize(1080, 1920);
     std::unique_ptr<engine::OffscreenRenderer> renderer;
     if (gl) {
         std::string error;

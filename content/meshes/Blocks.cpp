@@ -150,7 +150,7 @@ MeshPtr BlockMesh(BlockKind kind, int detail) {
 }
 
 std::vector<engine::MeshLod> BlockLods(BlockKind kind) {
-    return {{BlockMesh(kind, 1), 200.0f, nullptr}, {BlockMesh(kind, 2), 36.0f, BlockSprite(kind)}};
+    return {{BlockMesh(kind, 1), 200.0f, nullptr, nullptr}, {BlockMesh(kind, 2), 36.0f, BlockSprite(kind), SpriteMaterial()}};
 }
 
 MaterialPtr BlockMaterial(BlockKind kind) {

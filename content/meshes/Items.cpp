@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "content/meshes/MeshBuilder.h"
+#include "content/meshes/Palette.h"
 #include "content/meshes/Sprites.h"
 
 namespace content::meshes {
@@ -17,7 +18,7 @@ using engine::Mat4;
 
 // Steps around a curve at a detail level: the full count for big items, about half for the
 // ones sitting in blocks.
-int N(int full, int d) { return std::max(3, d == 0 ? full : full / 2); }
+int N(int full, int d) { return std::max(3, d == 0 ? full : d == 1 ? full / 2 : full / 3); }
 
 // Items in blocks turn only about the camera's axis: their backs are never seen.
 constexpr float kPi = 3.14159265358979f;
@@ -128,19 +129,19 @@ void Cherry(Mesh& m, int d) {
 }  // namespace
 
 engine::MeshPtr ItemMesh(ItemKind kind, int detail) {
-    static std::array<std::array<engine::MeshPtr, 3>, kItemKinds> cache;
+    static std::array<std::array<engine::MeshPtr, 4>, kItemKinds> cache;
     const size_t i = static_cast<size_t>(kind);
     if (i >= cache.size()) return nullptr;
-    detail = std::clamp(detail, 0, 2);
+    detail = std::clamp(detail, 0, 3);
     engine::MeshPtr& slot = cache[i][static_cast<size_t>(detail)];
     if (slot) return slot;
-    if (detail == 2) {
+    if (detail == 3) {
         // A coloured dot: what an item is at a few pixels.
         slot = QuadMesh("Item Dot", 0.34f, 0.34f, -0.1f, ItemColor(kind));
         slot->name = std::string("Item Dot ").append(ItemName(kind));
         return slot;
     }
-    auto m = std::make_shared<Mesh>(std::string("Item ").append(ItemName(kind)).append(detail ? " 1" : ""));
+    auto m = std::make_shared<Mesh>(std::string("Item ").append(ItemName(kind)).append(" ").append(std::to_string(detail)));
     switch (kind) {
         case ItemKind::Star: Star(*m, detail); break;
         case ItemKind::Heart: Heart(*m, detail); break;
@@ -151,14 +152,18 @@ engine::MeshPtr ItemMesh(ItemKind kind, int detail) {
         case ItemKind::Mushroom: Mushroom(*m, detail); break;
         case ItemKind::Cherry: Cherry(*m, detail); break;
     }
-    if (detail == 1) KeepFacingCamera(*m, 0.2f);
+    if (detail >= 1) KeepFacingCamera(*m, 0.2f);
     Finish(*m);
     slot = m;
     return m;
 }
 
 std::vector<engine::MeshLod> ItemLods(ItemKind kind) {
-    return {{ItemMesh(kind, 1), 160.0f, nullptr}, {ItemMesh(kind, 2), 24.0f, DotSprite()}};
+    return {{ItemMesh(kind, 1), 160.0f, nullptr, nullptr},
+            {ItemMesh(kind, 2), 100.0f, nullptr, nullptr},
+            {ItemMesh(kind, 3), 24.0f, DotSprite(), SpriteMaterial()},
+            // Below a few pixels an item is noise on its block: not drawn.
+            {nullptr, 9.0f, nullptr, nullptr}};
 }
 
 const char* ItemName(ItemKind kind) {

@@ -13,7 +13,8 @@ namespace content::meshes {
 enum class ItemKind { Star, Heart, Gem, Apple, Donut, Crown, Mushroom, Cherry };
 inline constexpr int kItemKinds = 8;
 
-// Detail 0 for big items (flying to the bar, icons), 1 for items sitting in blocks, 2 a dot.
+// Detail 0 for big items (flying to the bar, icons), 1 and 2 for items sitting in blocks (their
+// backs left out), 3 a dot.
 engine::MeshPtr ItemMesh(ItemKind kind, int detail = 0);
 // The cheaper levels with the projected sizes (pixels) below which they are drawn.
 std::vector<engine::MeshLod> ItemLods(ItemKind kind);

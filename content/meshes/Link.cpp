@@ -130,7 +130,59 @@ engine::MeshPtr LinkRibbonMesh() {
     return mesh;
 }
 
-std::vector<engine::MeshLod> LinkLods() { return {{LinkRibbonMesh(), 70.0f, BeadStringSprite()}}; }
+engine::MeshPtr LinkFlatMesh() {
+    static const engine::MeshPtr mesh = [] {
+        // The same beads and cord as flat pictures facing the camera: the beads' picture holds
+        // their shading. A quarter of the vertices of the modelled link.
+        auto m = std::make_shared<engine::Mesh>("Link Flat");
+        MeshBuilder b(*m);
+        const Vec3 n(0, 1, 0);
+        const Color cord{0.96f, 0.83f, 0.45f, 1};
+        std::vector<uint32_t> top, bottom;
+        for (int i = 0; i < kLinkBones; ++i) {
+            // The cord samples the middle of the bead picture: plain white, tinted gold.
+            top.push_back(b.Vertex({BoneX(i), 0, kCord}, n, {0.5f, 0.5f}, cord));
+            bottom.push_back(b.Vertex({BoneX(i), 0, -kCord}, n, {0.5f, 0.5f}, cord));
+        }
+        for (int i = 0; i + 1 < kLinkBones; ++i)
+            b.Quad(bottom[static_cast<size_t>(i)], top[static_cast<size_t>(i)], top[static_cast<size_t>(i + 1)],
+                   bottom[static_cast<size_t>(i + 1)]);
+        const size_t cordEnd = m->vertices.size();
+        Bind(*m, 0, -1);
+        std::vector<std::pair<size_t, size_t>> beads;
+        for (int i = 0; i < kLinkBones; ++i) {
+            const size_t start = m->vertices.size();
+            const float r = (i == 0 || i == kLinkBones - 1) ? kBead * 1.2f : kBead;
+            const float x = BoneX(i), y = 0.01f;
+            const uint32_t a = b.Vertex({x - r, y, -r}, n, {0, 0}, Color::White());
+            const uint32_t c = b.Vertex({x - r, y, r}, n, {0, 1}, Color::White());
+            const uint32_t d = b.Vertex({x + r, y, r}, n, {1, 1}, Color::White());
+            const uint32_t e = b.Vertex({x + r, y, -r}, n, {1, 0}, Color::White());
+            b.Quad(a, c, d, e);
+            Bind(*m, start, i);
+            beads.emplace_back(start, m->vertices.size());
+        }
+        engine::BlendShape strain;
+        strain.name = kLinkStrainShape;
+        strain.deltaVertices.assign(m->vertices.size(), Vec3(0));
+        for (size_t i = 0; i < cordEnd; ++i) strain.deltaVertices[i] = Vec3(0, 0, m->vertices[i].z * -0.45f);
+        for (int k = 0; k < kLinkBones; ++k)
+            for (size_t i = beads[static_cast<size_t>(k)].first; i < beads[static_cast<size_t>(k)].second; ++i) {
+                const Vec3 d = m->vertices[i] - Vec3(BoneX(k), m->vertices[i].y, 0);
+                strain.deltaVertices[i] = Vec3(d.x * -0.35f, 0, d.z * -0.2f);
+            }
+        m->blendShapes.push_back(strain);
+        AddBindPoses(*m);
+        Finish(*m);
+        return m;
+    }();
+    return mesh;
+}
+
+std::vector<engine::MeshLod> LinkLods() {
+    return {{LinkFlatMesh(), 480.0f, DotSprite(), SpriteMaterial()},
+            {LinkRibbonMesh(), 70.0f, BeadStringSprite(), SpriteMaterial()}};
+}
 
 std::vector<engine::Ref<engine::SceneObject>> BuildLinkVisual(engine::SceneObject& root) {
     std::vector<engine::Ref<engine::SceneObject>> bones;

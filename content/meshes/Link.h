@@ -17,6 +17,8 @@ inline constexpr int kLinkBones = 10;
 inline constexpr const char* kLinkStrainShape = "Key 1";
 
 engine::MeshPtr LinkMesh();
+// For links on the screen of a phone: the beads and cord as flat pictures.
+engine::MeshPtr LinkFlatMesh();
 // For links a few dozen pixels long: a flat strip with the beads drawn on.
 engine::MeshPtr LinkRibbonMesh();
 std::vector<engine::MeshLod> LinkLods();

@@ -94,6 +94,15 @@ MaterialPtr SparkleMaterial() {
     return m;
 }
 
+MaterialPtr SpriteMaterial() {
+    static const MaterialPtr m = [] {
+        auto x = Material::Create("Unlit", "Sprite");
+        x->SetColor(Material::kAlbedoColor, {1, 1, 1, 1});
+        return x;
+    }();
+    return m;
+}
+
 void RegisterMaterials() {
     for (const MaterialPtr& m : PairMaterials()) Material::Register(m->name, m);
     for (BlockKind k : {BlockKind::Moving, BlockKind::Death, BlockKind::Freeze})
@@ -102,6 +111,7 @@ void RegisterMaterials() {
     Material::Register("Link", LinkMaterial());
     Material::Register("Item", ItemMaterial());
     Material::Register("Particles", SparkleMaterial());
+    Material::Register("Sprite", SpriteMaterial());
 }
 
 }  // namespace content::meshes

@@ -21,6 +21,9 @@ engine::MaterialPtr LinkMaterial();
 engine::MaterialPtr ItemMaterial();
 // Soft round sprites, blended; tinted by each particle's colour.
 engine::MaterialPtr SparkleMaterial();
+// For pictures standing in for small models: flat colour from the picture (which carries its
+// own shading), clear parts cut out; tinted by the renderer's colour.
+engine::MaterialPtr SpriteMaterial();
 
 // Registers every material above under its name (idempotent).
 void RegisterMaterials();

@@ -34,7 +34,7 @@ inline constexpr int kMaxGpuBlendShapes = 2;
 // Software GL pays per draw and per instance, far more than per vertex: batches of small meshes
 // are merged on the CPU into one buffer, and consecutive merged batches with the same state
 // drawn at once. Up to this many vertices a mesh counts as small.
-inline constexpr size_t kMergeMaxVertices = 64;
+inline constexpr size_t kMergeMaxVertices = 160;
 
 struct Batch;
 bool Mergeable(const Batch& b);

@@ -179,7 +179,9 @@ void main() {
            + vEmission.rgb;
     oColor = vec4(c, base.a);
 #else
-    oColor = vColor * tex + vec4(vEmission.rgb, 0.0);
+    vec4 base = vColor * tex;
+    if (uHasTexture == 1 && base.a < 0.01) discard;
+    oColor = base + vec4(vEmission.rgb, 0.0);
 #endif
 }
 )";

@@ -92,9 +92,36 @@ const std::string& PropertyName(int id) {
     return t.names[static_cast<size_t>(id)];
 }
 
-void PropertySet::SetColor(int id, const Color& c) { SetIn(colors_, id, c); }
-void PropertySet::SetFloat(int id, float v) { SetIn(floats_, id, v); }
-void PropertySet::SetTexture(int id, std::shared_ptr<Texture> t) { SetIn(textures_, id, std::move(t)); }
+namespace {
+uint64_t NextVersion() {
+    static uint64_t next = 0;
+    return ++next;
+}
+}  // namespace
+
+PropertySet::PropertySet(const PropertySet& o)
+    : colors_(o.colors_), floats_(o.floats_), textures_(o.textures_), version_(NextVersion()) {}
+
+PropertySet& PropertySet::operator=(const PropertySet& o) {
+    colors_ = o.colors_;
+    floats_ = o.floats_;
+    textures_ = o.textures_;
+    version_ = NextVersion();
+    return *this;
+}
+
+void PropertySet::SetColor(int id, const Color& c) {
+    SetIn(colors_, id, c);
+    version_ = NextVersion();
+}
+void PropertySet::SetFloat(int id, float v) {
+    SetIn(floats_, id, v);
+    version_ = NextVersion();
+}
+void PropertySet::SetTexture(int id, std::shared_ptr<Texture> t) {
+    SetIn(textures_, id, std::move(t));
+    version_ = NextVersion();
+}
 const Color* PropertySet::FindColor(int id) const { return FindIn(colors_, id); }
 const float* PropertySet::FindFloat(int id) const { return FindIn(floats_, id); }
 const std::shared_ptr<Texture>* PropertySet::FindTexture(int id) const { return FindIn(textures_, id); }
@@ -103,6 +130,7 @@ void PropertySet::Clear() {
     colors_.clear();
     floats_.clear();
     textures_.clear();
+    version_ = NextVersion();
 }
 
 void PropertySet::Merge(const PropertySet& o) {
@@ -129,6 +157,7 @@ Material::Material(std::string shader, std::string materialName) : name(std::mov
         info = FindShader("Standard");
     }
     shader_ = info->name;
+    shaderIndex_ = static_cast<int>(info - Shaders().data());
     for (auto& [p, c] : info->colors) values_.SetColor(p, c);
     for (auto& [p, f] : info->floats) values_.SetFloat(p, f);
     if (shader_ == "Particles") {

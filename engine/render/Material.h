@@ -8,6 +8,7 @@
 //               _FresnelPower, _FresnelScale, _Glossiness, _MainTex
 //   "Unlit"     flat colour:                                   _AlbedoColor, _MainTex
 //   "Particles" camera-facing soft sprites, blended:           _AlbedoColor, _EmissionColor, _MainTex
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,6 +32,10 @@ enum class BlendMode { Opaque, Alpha, Additive };
 // A set of property values (colours, floats, textures) keyed by property id.
 class PropertySet {
 public:
+    PropertySet() = default;
+    PropertySet(const PropertySet& other);
+    PropertySet& operator=(const PropertySet& other);
+
     void SetColor(int id, const Color& c);
     void SetFloat(int id, float v);
     void SetTexture(int id, std::shared_ptr<Texture> t);
@@ -50,6 +55,9 @@ public:
 
     bool Empty() const { return colors_.empty() && floats_.empty() && textures_.empty(); }
     void Clear();
+    // Changes with every change of a value, never the same twice in a run: the renderer keeps
+    // what it read until then.
+    uint64_t Version() const { return version_; }
     // Copies every value of `other` over this set's.
     void Merge(const PropertySet& other);
 
@@ -61,6 +69,7 @@ private:
     std::vector<std::pair<int, Color>> colors_;
     std::vector<std::pair<int, float>> floats_;
     std::vector<std::pair<int, std::shared_ptr<Texture>>> textures_;
+    uint64_t version_ = 0;
 };
 
 // Per-renderer overrides.
@@ -92,6 +101,8 @@ public:
     BlendMode blend = BlendMode::Opaque;
 
     const std::string& Shader() const { return shader_; }
+    // The built-in shader as a number: 0 Standard, 1 Unlit, 2 Particles.
+    int ShaderIndex() const { return shaderIndex_; }
     // Whether the material's shader has the property, or a value was set for it.
     bool HasProperty(std::string_view property) const;
     bool HasProperty(int id) const;
@@ -117,6 +128,7 @@ public:
 
 private:
     std::string shader_;
+    int shaderIndex_ = 0;
     PropertySet values_;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/render/RenderWorld.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <mutex>
 #include <utility>
@@ -85,10 +86,11 @@ bool Outside(const std::array<Plane, 6>& planes, const Bounds& b) {
 }
 
 ShaderKind KindOf(const Material& m) {
-    const std::string& s = m.Shader();
-    if (s == "Unlit") return ShaderKind::Unlit;
-    if (s == "Particles") return ShaderKind::Particle;
-    return ShaderKind::Lit;
+    switch (m.ShaderIndex()) {
+        case 1: return ShaderKind::Unlit;
+        case 2: return ShaderKind::Particle;
+        default: return ShaderKind::Lit;
+    }
 }
 
 void PushRows(std::vector<Vec4>& out, const Mat4& m) {
@@ -118,31 +120,55 @@ const PropIds& Ids() {
     return ids;
 }
 
-// The values a renderer draws with: its overrides over its material.
-Props Resolve(const Renderer& r, const Material& m) {
+// The values a material draws with.
+Props MaterialProps(const Material& m) {
     const PropIds& id = Ids();
     const PropertySet& mv = m.Values();
-    const MaterialPropertyBlock& b = r.PropertyBlock();
-    const bool hasBlock = !b.IsEmpty();
     auto color = [&](int pid, Color fallback) {
-        if (hasBlock)
-            if (const Color* c = b.FindColor(pid)) return *c;
         const Color* c = mv.FindColor(pid);
         return c ? *c : fallback;
     };
     auto number = [&](int pid, float fallback) {
-        if (hasBlock)
-            if (const float* f = b.FindFloat(pid)) return *f;
         const float* f = mv.FindFloat(pid);
         return f ? *f : fallback;
     };
-    const Texture* tex = nullptr;
-    if (hasBlock)
-        if (auto* t = b.FindTexture(id.mainTex)) tex = t->get();
-    if (!tex)
-        if (auto* t = mv.FindTexture(id.mainTex)) tex = t->get();
-    return {color(id.albedo, Color::White()), color(id.emission, Color::Black()),
-            number(id.power, 3.0f), number(id.scale, 0.0f), number(id.gloss, 0.5f), tex};
+    const auto* t = mv.FindTexture(id.mainTex);
+    return {color(id.albedo, Color::White()), color(id.emission, Color::Black()), number(id.power, 3.0f),
+            number(id.scale, 0.0f), number(id.gloss, 0.5f), t ? t->get() : nullptr};
+}
+
+// Materials are shared by many renderers: their values are read once per change.
+struct PropsCache {
+    struct Entry {
+        const Material* material = nullptr;
+        uint64_t version = 0;
+        Props props{};
+    };
+    std::array<Entry, 16> entries;
+    const Props& Of(const Material& m) {
+        Entry& e = entries[(reinterpret_cast<uintptr_t>(&m) >> 4) % entries.size()];
+        if (e.material != &m || e.version != m.Values().Version()) {
+            e.material = &m;
+            e.version = m.Values().Version();
+            e.props = MaterialProps(m);
+        }
+        return e.props;
+    }
+};
+
+// The values a renderer draws with: its overrides over its material's.
+Props Resolve(const Renderer& r, const Material& m, PropsCache& cache) {
+    Props p = cache.Of(m);
+    const MaterialPropertyBlock& b = r.PropertyBlock();
+    if (b.IsEmpty()) return p;
+    const PropIds& id = Ids();
+    if (const Color* c = b.FindColor(id.albedo)) p.albedo = *c;
+    if (const Color* c = b.FindColor(id.emission)) p.emission = *c;
+    if (const float* f = b.FindFloat(id.power)) p.fresnelPower = *f;
+    if (const float* f = b.FindFloat(id.scale)) p.fresnelScale = *f;
+    if (const float* f = b.FindFloat(id.gloss)) p.glossiness = *f;
+    if (const auto* t = b.FindTexture(id.mainTex)) p.texture = t->get();
+    return p;
 }
 
 }  // namespace
@@ -185,6 +211,7 @@ struct RenderWorld::Builder {
     MeshPtr quad;
     std::vector<const Renderer*>* visibleOut = nullptr;
     bool warnedShapes = false;
+    PropsCache props;
 
     Builder() {
         // The sprite of billboard particles: a unit quad facing -z.
@@ -314,12 +341,23 @@ void RenderWorld::Render(const CameraView& view) {
             ++stats.culled;
             continue;
         }
-        const Material& mat = r->DrawMaterial();
-        const ShaderKind shader = KindOf(mat);
-        const bool transparent = mat.renderQueue == RenderQueue::Transparent || mat.blend != BlendMode::Opaque;
-        const Props props = Resolve(*r, mat);
-        const Vec4 params(props.fresnelPower, props.fresnelScale, props.glossiness, 0);
-        const int order = transparent ? r->sortingOrder : 0;
+        // How the renderer draws: its material (or a detail level's), with its overrides.
+        struct Look {
+            const Material* material;
+            ShaderKind shader;
+            bool transparent;
+            Props props;
+            Vec4 params;
+            int order;
+        };
+        auto lookOf = [&](const Material& m) {
+            Look l{&m, KindOf(m), m.renderQueue == RenderQueue::Transparent || m.blend != BlendMode::Opaque,
+                   Resolve(*r, m, b.props), Vec4(0), 0};
+            l.params = Vec4(l.props.fresnelPower, l.props.fresnelScale, l.props.glossiness, 0);
+            l.order = l.transparent ? r->sortingOrder : 0;
+            return l;
+        };
+        Look look = lookOf(r->DrawMaterial());
 
         switch (r->Kind()) {
             case RendererKind::Mesh: {
@@ -336,18 +374,27 @@ void RenderWorld::Render(const CameraView& view) {
                 }
                 const Vec3 c = wb.Center();
                 const Mesh* mesh = mr->mesh.get();
-                const Texture* texture = props.texture;
+                const Texture* texture = look.props.texture;
                 if (!mr->lods.empty())
                     if (const MeshLod* lod = PickLod(mr->lods, pixelsOf(wb))) {
+                        if (!lod->mesh) {
+                            ++stats.culled;  // too small to draw at all
+                            continue;
+                        }
                         mesh = lod->mesh.get();
+                        if (lod->material) {
+                            look = lookOf(*lod->material);
+                            texture = look.props.texture;
+                        }
                         if (lod->texture) texture = lod->texture.get();
                     }
-                auto& g = b.GroupFor({mesh, texture, shader, mat.blend, false, order}, transparent, kInstanceVec4s);
+                auto& g = b.GroupFor({mesh, texture, look.shader, look.material->blend, false, look.order},
+                                     look.transparent, kInstanceVec4s);
                 PushRows(g.texels, model);
-                g.texels.push_back(ToVec(props.albedo));
-                g.texels.push_back(ToVec(props.emission));
-                g.texels.push_back(params);
-                if (transparent) g.depth.push_back(depthOf(c));
+                g.texels.push_back(ToVec(look.props.albedo));
+                g.texels.push_back(ToVec(look.props.emission));
+                g.texels.push_back(look.params);
+                if (look.transparent) g.depth.push_back(depthOf(c));
                 ++g.count;
                 ++stats.visible;
                 stats.triangles += static_cast<long long>(mesh->TriangleCount());
@@ -361,18 +408,26 @@ void RenderWorld::Render(const CameraView& view) {
                     ++stats.culled;
                     continue;
                 }
-                Bounds wb;
-                sr->SkinMatrices(b.skin, &wb);
+                const Bounds wb = sr->SkinnedBounds();
                 if (Outside(planes, wb)) {
                     ++stats.culled;
                     continue;
                 }
-                const Texture* texture = props.texture;
+                const Texture* texture = look.props.texture;
                 if (!sr->lods.empty())
-                    if (const MeshLod* lod = PickLod(sr->lods, pixelsOf(wb));
-                        lod && lod->mesh->bindPoses.size() == mesh->bindPoses.size()) {
-                        mesh = lod->mesh.get();
-                        if (lod->texture) texture = lod->texture.get();
+                    if (const MeshLod* lod = PickLod(sr->lods, pixelsOf(wb))) {
+                        if (!lod->mesh) {
+                            ++stats.culled;
+                            continue;
+                        }
+                        if (lod->mesh->bindPoses.size() == mesh->bindPoses.size()) {
+                            mesh = lod->mesh.get();
+                            if (lod->material) {
+                                look = lookOf(*lod->material);
+                                texture = look.props.texture;
+                            }
+                            if (lod->texture) texture = lod->texture.get();
+                        }
                     }
                 if (mesh->BlendShapeCount() > kMaxGpuBlendShapes && !b.warnedShapes) {
                     b.warnedShapes = true;
@@ -380,18 +435,19 @@ void RenderWorld::Render(const CameraView& view) {
                                  " blend shapes; only the first " + std::to_string(kMaxGpuBlendShapes) +
                                  " are drawn");
                 }
-                auto& g = b.GroupFor({mesh, texture, shader, mat.blend, true, order}, transparent,
-                                     kSkinnedInstanceVec4s);
+                sr->SkinMatrices(b.skin, mesh);
+                auto& g = b.GroupFor({mesh, texture, look.shader, look.material->blend, true, look.order},
+                                     look.transparent, kSkinnedInstanceVec4s);
                 const float boneBase = static_cast<float>(b.bones.size());
                 PushRows(b.bones, obj.GetTransform().LocalToWorld());
                 for (const Mat4& m : b.skin) PushRows(b.bones, m);
-                Vec4 emission = ToVec(props.emission);
+                Vec4 emission = ToVec(look.props.emission);
                 emission.w = sr->GetBlendShapeWeight(0) / 100.0f;
-                g.texels.push_back(ToVec(props.albedo));
+                g.texels.push_back(ToVec(look.props.albedo));
                 g.texels.push_back(emission);
-                g.texels.push_back(Vec4(params.x, params.y, params.z, boneBase));
+                g.texels.push_back(Vec4(look.params.x, look.params.y, look.params.z, boneBase));
                 g.texels.push_back(Vec4(sr->GetBlendShapeWeight(1) / 100.0f, 0, 0, 0));
-                if (transparent) g.depth.push_back(depthOf(wb.Center()));
+                if (look.transparent) g.depth.push_back(depthOf(wb.Center()));
                 ++g.count;
                 ++stats.visible;
                 stats.triangles += static_cast<long long>(mesh->TriangleCount());
@@ -412,7 +468,8 @@ void RenderWorld::Render(const CameraView& view) {
                 }
                 const bool asMesh = pr->renderMode == ParticleRenderMode::Mesh && pr->mesh;
                 const Mesh* mesh = asMesh ? pr->mesh.get() : b.quad.get();
-                auto& g = b.GroupFor({mesh, props.texture, shader, mat.blend, false, order}, transparent, kInstanceVec4s);
+                auto& g = b.GroupFor({mesh, look.props.texture, look.shader, look.material->blend, false, look.order},
+                                     look.transparent, kInstanceVec4s);
                 for (const Particle& p : ps->Particles()) {
                     const Vec3 pos = ps->WorldPosition(p);
                     const float life = p.age / p.lifetime;
@@ -431,10 +488,10 @@ void RenderWorld::Render(const CameraView& view) {
                         model = Mat4(Vec4(right, 0), Vec4(up, 0), Vec4(camFwd * size, 0), Vec4(pos, 1));
                     }
                     PushRows(g.texels, model);
-                    g.texels.push_back(ToVec(props.albedo * col));
-                    g.texels.push_back(ToVec(props.emission * col.a));
-                    g.texels.push_back(params);
-                    if (transparent) g.depth.push_back(depthOf(pos));
+                    g.texels.push_back(ToVec(look.props.albedo * col));
+                    g.texels.push_back(ToVec(look.props.emission * col.a));
+                    g.texels.push_back(look.params);
+                    if (look.transparent) g.depth.push_back(depthOf(pos));
                     ++g.count;
                     stats.triangles += static_cast<long long>(mesh->TriangleCount());
                 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/render/RenderWorld.h"
 
@@ -46,7 +47,7 @@ Bounds MeshRenderer::WorldBounds() const {
 const MeshLod* PickLod(const std::vector<MeshLod>& lods, float pixels) {
     const MeshLod* best = nullptr;
     for (const MeshLod& l : lods)
-        if (l.mesh && pixels < l.belowPixels && (!best || l.belowPixels < best->belowPixels)) best = &l;
+        if (pixels < l.belowPixels && (!best || l.belowPixels < best->belowPixels)) best = &l;
     return best;
 }
 
@@ -91,44 +92,64 @@ float SkinnedMeshRenderer::Reach() const {
     return reach_;
 }
 
-void SkinnedMeshRenderer::SkinMatrices(std::vector<Mat4>& out, Bounds* bounds) const {
-    out.clear();
-    const Mat4& own = GetTransform().LocalToWorld();
-    if (!sharedMesh) {
-        if (bounds) *bounds = {Vec3(own[3]), Vec3(own[3])};
-        return;
+namespace {
+// Which bones a mesh's vertices use, kept per mesh version.
+const std::vector<uint8_t>& UsedBones(const Mesh& m) {
+    struct Entry {
+        uint32_t version = 0;
+        std::vector<uint8_t> used;
+    };
+    static auto* cache = new std::unordered_map<uint64_t, Entry>();
+    Entry& e = (*cache)[m.Id()];
+    if (e.version != m.Version()) {
+        e.version = m.Version();
+        e.used.assign(m.bindPoses.size(), 0);
+        for (const BoneWeight& w : m.boneWeights)
+            for (size_t k = 0; k < 4; ++k)
+                if (w.weight[k] > 0 && w.index[k] >= 0 && static_cast<size_t>(w.index[k]) < e.used.size())
+                    e.used[static_cast<size_t>(w.index[k])] = 1;
     }
-    out.reserve(sharedMesh->bindPoses.size());
+    return e.used;
+}
+}  // namespace
+
+Bounds SkinnedMeshRenderer::SkinnedBounds() const {
+    const Mat4& own = GetTransform().LocalToWorld();
+    if (!sharedMesh) return {Vec3(own[3]), Vec3(own[3])};
     Bounds b{Vec3(own[3]), Vec3(own[3])};
-    float scale = 0;
+    float scale2 = 0;
     bool first = true;
     for (size_t i = 0; i < sharedMesh->bindPoses.size(); ++i) {
         SceneObject* bone = i < bones.size() ? bones[i].Get() : nullptr;
         const Mat4& world = bone ? bone->GetTransform().LocalToWorld() : own;
-        out.push_back(world * sharedMesh->bindPoses[i]);
-        if (!bounds) continue;
         const Vec3 p(world[3]);
         if (first) b = {p, p};
         else b.Encapsulate(p);
         first = false;
-        scale = std::max({scale, glm::length(Vec3(world[0])), glm::length(Vec3(world[1])), glm::length(Vec3(world[2]))});
+        scale2 = std::max({scale2, glm::dot(Vec3(world[0]), Vec3(world[0])), glm::dot(Vec3(world[1]), Vec3(world[1])),
+                           glm::dot(Vec3(world[2]), Vec3(world[2]))});
     }
-    if (!bounds) return;
-    if (first) {
-        // No bones: the mesh where the renderer's object puts it.
-        *bounds = sharedMesh->GetBounds().Transformed(own);
-        return;
-    }
+    // No bones: the mesh where the renderer's object puts it.
+    if (first) return sharedMesh->GetBounds().Transformed(own);
     // Every vertex lies within the mesh's reach of one of its bones.
-    const Vec3 pad(Reach() * scale);
-    *bounds = {b.min - pad, b.max + pad};
+    const Vec3 pad(Reach() * std::sqrt(scale2));
+    return {b.min - pad, b.max + pad};
 }
 
-Bounds SkinnedMeshRenderer::WorldBounds() const {
-    std::vector<Mat4> skin;
-    Bounds b;
-    SkinMatrices(skin, &b);
-    return b;
+void SkinnedMeshRenderer::SkinMatrices(std::vector<Mat4>& out, const Mesh* only) const {
+    out.clear();
+    if (!sharedMesh) return;
+    const Mat4& own = GetTransform().LocalToWorld();
+    const size_t n = sharedMesh->bindPoses.size();
+    const std::vector<uint8_t>* used = only ? &UsedBones(*only) : nullptr;
+    out.resize(n, Mat4(0.0f));
+    for (size_t i = 0; i < n; ++i) {
+        if (used && (i >= used->size() || !(*used)[i])) continue;
+        SceneObject* bone = i < bones.size() ? bones[i].Get() : nullptr;
+        out[i] = (bone ? bone->GetTransform().LocalToWorld() : own) * sharedMesh->bindPoses[i];
+    }
 }
+
+Bounds SkinnedMeshRenderer::WorldBounds() const { return SkinnedBounds(); }
 
 }  // namespace engine

@@ -61,14 +61,18 @@ private:
 class Texture;
 
 // A detail level: below `belowPixels` of projected size the renderer draws `mesh` instead, with
-// `texture` as its _MainTex when set (a picture standing in for detail too small to model).
+// `texture` as its _MainTex and `material` instead of its own when set (a picture standing in
+// for detail too small to model; the renderer's overrides still apply). A level without a mesh
+// draws nothing: too small to see.
 struct MeshLod {
     MeshPtr mesh;
     float belowPixels = 0;
     std::shared_ptr<Texture> texture;
+    MaterialPtr material;
 };
 
-// The level among `lods` for a projected size: the one with the smallest limit above it.
+// The level among `lods` for a projected size: the one with the smallest limit above it, or
+// null for the renderer's own mesh.
 const MeshLod* PickLod(const std::vector<MeshLod>& lods, float pixels);
 
 class MeshRenderer : public ComponentT<MeshRenderer, Renderer> {
@@ -98,9 +102,12 @@ public:
 
     Bounds WorldBounds() const override;
     RendererKind Kind() const override { return RendererKind::Skinned; }
-    // World matrix of each bone times its bind pose, as the vertices are skinned, and the box
-    // around the skinned mesh.
-    void SkinMatrices(std::vector<Mat4>& out, Bounds* bounds = nullptr) const;
+    // The box around the skinned mesh, from where its bones are (no matrices multiplied).
+    Bounds SkinnedBounds() const;
+    // World matrix of each bone times its bind pose, as the vertices are skinned. Given a mesh
+    // (sharedMesh or one of its detail levels), only the bones its vertices use are computed,
+    // the others left zero.
+    void SkinMatrices(std::vector<Mat4>& out, const Mesh* only = nullptr) const;
 
     void RemapRefs(RefRemapper& r) override { r(bones); }
 
