@@ -14,9 +14,9 @@
 #include "engine/random/Random.h"
 #include "engine/render/Renderer.h"
 #include "engine/time/Time.h"
-#include "gameplay/BlockItem.h"
 #include "gameplay/GameSequence.h"
 #include "lib/ExtensionMethods/ExtensionMethods.h"
+#include "presentation/BlockItem.h"
 
 namespace ext = Tarvo::Utils::ExtensionMethods;
 using engine::Vec2;

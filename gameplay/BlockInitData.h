@@ -3,8 +3,8 @@
 // shares, its cell, and whether it is the main block of the pair.
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
-#include "gameplay/BarItem.h"
 #include "gameplay/GridPosition.h"
+#include "presentation/BarItem.h"
 
 class Block;
 class BlockItem;

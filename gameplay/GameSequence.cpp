@@ -21,12 +21,12 @@
 #include "engine/render/Camera.h"
 #include "gameplay/Block.h"
 #include "gameplay/BlockBase.h"
-#include "gameplay/BlockItem.h"
 #include "gameplay/Blocks/DeathBlock.h"
 #include "gameplay/LevelGrid.h"
 #include "gameplay/Links/Link.h"
 #include "gameplay/MergeParticles.h"
 #include "lib/ExtensionMethods/ExtensionMethods.h"
+#include "presentation/BlockItem.h"
 #include "presentation/Debug.h"
 
 namespace ext = Tarvo::Utils::ExtensionMethods;

@@ -10,16 +10,17 @@
 #include "engine/physics2d/DistanceJoint2D.h"
 #include "engine/physics2d/Rigidbody2D.h"
 #include "engine/physics3d/Collider.h"
+#include "engine/physics3d/Physics.h"
+#include "engine/physics3d/Rigidbody.h"
 #include "engine/render/Renderer.h"
-#include "gameplay/BarItem.h"
 #include "gameplay/Block.h"
-#include "gameplay/BlockItem.h"
 #include "gameplay/Blocks/DeathBlock.h"
 #include "gameplay/Blocks/FreezeBlock.h"
 #include "gameplay/Blocks/MovingBlock.h"
 #include "gameplay/Blocks/VoidBlock.h"
 #include "gameplay/Links/Link.h"
 #include "gameplay/MergeParticles.h"
+#include "presentation/BlockItem.h"
 
 namespace content {
 
@@ -136,10 +137,16 @@ void BuildItem(engine::SceneObject& root, meshes::ItemKind kind) {
     auto* renderer = root.AddComponent<engine::MeshRenderer>();
     renderer->mesh = meshes::ItemMesh(kind);
     renderer->SetSharedMaterial(meshes::ItemMaterial());
+    // Out of the finger's way: the pointer ray skips this layer, and flying items pass through
+    // the blocks' pick boxes instead of bouncing off them.
+    root.SetLayer(ITEM_LAYER);
+    engine::Physics::IgnoreLayerCollision(ITEM_LAYER, 0);
+    auto* body = root.AddComponent<engine::Rigidbody>();
+    body->SetMass(0.2f);
+    body->SetDrag(0.3f);
+    root.AddComponent<engine::SphereCollider>()->SetRadius(0.35f);
     root.AddComponent<BlockItem>();
 }
-
-void BuildBarSlot(engine::SceneObject& root) { root.AddComponent<BarItem>(); }
 
 }  // namespace
 
@@ -158,7 +165,6 @@ void RegisterBoardTemplates() {
     world.RegisterTemplateBuilder(MERGE_EFFECT_TEMPLATE, BuildMergeEffect);
     world.RegisterTemplateBuilder(CELL_MARKER_TEMPLATE, BuildCellMarker);
     world.RegisterTemplateBuilder(LINK_TEMPLATE, BuildLink);
-    world.RegisterTemplateBuilder(BAR_SLOT_TEMPLATE, BuildBarSlot);
     for (int kind = 0; kind < meshes::kItemKinds; ++kind)
         world.RegisterTemplateBuilder(ItemTemplateName(kind), [kind](engine::SceneObject& root) {
             BuildItem(root, static_cast<meshes::ItemKind>(kind));

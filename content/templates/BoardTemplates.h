@@ -1,7 +1,7 @@
 #pragma once
 // The board's object templates, as an editor would have made them, registered by name for
 // GameConfig.json to refer to: the matching block, the moving, death, freeze and void blocks, the
-// cell marker, the link, the removal effect, one item per item kind and the bar slot. Their values
+// cell marker, the link, the removal effect, one item per item kind. Their values
 // (sizes, curves, distances) are tuned for feel.
 #include <string>
 
@@ -15,12 +15,13 @@ inline constexpr const char* VOID_BLOCK_TEMPLATE = "Void Block";
 inline constexpr const char* MERGE_EFFECT_TEMPLATE = "Merge Effect";
 inline constexpr const char* CELL_MARKER_TEMPLATE = "Cell Marker";
 inline constexpr const char* LINK_TEMPLATE = "Link";
-inline constexpr const char* BAR_SLOT_TEMPLATE = "Bar Slot";
 // "Item Star", "Item Heart", …: one per item model.
 std::string ItemTemplateName(int kind);
 
 // The layer the blocks' 2D colliders lie on; GameConfig's BlockLayer mask names it.
 inline constexpr int BLOCK_LAYER = 8;
+// Items are on the layer the pointer's ray skips.
+inline constexpr int ITEM_LAYER = 2;
 
 // Registers the builders of every board template and the board's materials. Templates are
 // built on first use; registering again after an engine reset is how tests start clean.

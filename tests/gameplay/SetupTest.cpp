@@ -3,10 +3,11 @@
 #include "BoardFixture.h"
 #include "engine/physics2d/DistanceJoint2D.h"
 #include "engine/physics3d/Collider.h"
+#include "engine/physics3d/Rigidbody.h"
 #include "engine/random/Random.h"
-#include "gameplay/BarItem.h"
-#include "gameplay/BlockItem.h"
 #include "gameplay/Links/Link.h"
+#include "presentation/BarItem.h"
+#include "presentation/BlockItem.h"
 
 namespace boardtest {
 namespace {
@@ -55,7 +56,11 @@ TEST_F(BoardTest, ItemKindsGoToPairsInTurnFromARandomStart) {
             std::vector<BlockItem*> carried;
             b->Object().GetComponentsInChildren(carried);
             ASSERT_EQ(carried.size(), 1u) << "one copy of the item inside each block";
-            EXPECT_EQ(carried[0]->InBlockSetupCalls, 1);
+            // Carried, not simulated: the copy inside a block neither falls nor collides.
+            ASSERT_NE(carried[0]->Rigidbody(), nullptr);
+            EXPECT_TRUE(carried[0]->Rigidbody()->IsKinematic());
+            ASSERT_NE(carried[0]->Collider(), nullptr);
+            EXPECT_FALSE(carried[0]->Collider()->Enabled());
             EXPECT_TRUE(carried[0]->GetTransform().IsChildOf(&b->_itemParent->GetTransform()));
         }
     }
@@ -103,7 +108,9 @@ TEST_F(BoardTest, BarSlotsAreMadeOnlyWithTheBarOnAndItemsToShow) {
         GameSequence::CreateBarItem = [&](const std::string& icon) {
             icons.push_back(icon);
             auto* slot = engine::CreateObject("Slot", &bar->GetTransform())->AddComponent<BarItem>();
-            slot->Setup(icon);
+            engine::Sprite sprite;
+            sprite.name = icon;
+            slot->Setup(sprite);
             return slot;
         };
         engine::Random::InitState(SeedDrawingFirst(1, 3));
@@ -116,7 +123,7 @@ TEST_F(BoardTest, BarSlotsAreMadeOnlyWithTheBarOnAndItemsToShow) {
             EXPECT_EQ(main->BarItem.Get() != nullptr, c.slots);
             EXPECT_EQ(main->BarItem.Get(), partner->BarItem.Get()) << "the pair shares its slot";
             if (c.slots) {
-                EXPECT_EQ(main->BarItem->Icon, icons[static_cast<size_t>(y)]);
+                EXPECT_EQ(main->BarItem->Icon().name, icons[static_cast<size_t>(y)]);
             }
         }
         TearDown();

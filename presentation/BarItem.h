@@ -1,0 +1,37 @@
+#pragma once
+// One slot of the collected-items bar at the top of the game screen: it shows the icon of its
+// pair's item and plays its collected animation when that item arrives. The game screen makes
+// one per pair at level set-up, copied from its master slot.
+#include "engine/animation/Animator.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Sprite.h"
+
+class BarItem : public engine::ComponentT<BarItem> {
+public:
+    // Editor value: the image that shows the icon.
+    engine::Ref<engine::Image> _itemImage;
+
+    void Setup(const engine::Sprite& item);
+    // Starts the collected animation (the animator is switched off in the slot template).
+    void Activate();
+    // The slot's rectangle in the world: under the overlay canvas, its screen position in pixels.
+    engine::Vec3 Position() const;
+
+    // The icon the slot was set up with.
+    const engine::Sprite& Icon() const { return _icon; }
+    engine::Animator* Animator() const { return _animator.Get(); }
+
+    void RemapRefs(engine::RefRemapper& r) override {
+        r(_itemImage);
+        r(_animator);
+    }
+
+protected:
+    void OnCreate() override;
+
+private:
+    engine::Ref<engine::Animator> _animator;
+    engine::Sprite _icon;
+};
