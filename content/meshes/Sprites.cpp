@@ -73,7 +73,7 @@ std::shared_ptr<Texture2D> BlockSprite(BlockKind kind) {
                 break;
             }
             case BlockKind::Freeze: {
-                base = {0.74f, 0.91f, 1.0f, 1};
+                // The material brings the ice colour; the snowflake shows brighter.
                 // The snowflake: three crossing bars.
                 for (int k = 0; k < 3; ++k) {
                     const float ang = glm::radians(90.0f + 60.0f * static_cast<float>(k));

@@ -358,6 +358,16 @@ void RenderWorld::Render(const CameraView& view) {
             return l;
         };
         Look look = lookOf(r->DrawMaterial());
+        // A detail level's own material brings its shader and blending; the colours stay the
+        // renderer's, so that a picture standing in for a block keeps its pair's colour.
+        auto WithShaderOf = [&](const Look& base, const Material& m) {
+            Look l = base;
+            l.material = &m;
+            l.shader = KindOf(m);
+            l.transparent = m.renderQueue == RenderQueue::Transparent || m.blend != BlendMode::Opaque;
+            l.order = l.transparent ? r->sortingOrder : 0;
+            return l;
+        };
 
         switch (r->Kind()) {
             case RendererKind::Mesh: {
@@ -382,10 +392,7 @@ void RenderWorld::Render(const CameraView& view) {
                             continue;
                         }
                         mesh = lod->mesh.get();
-                        if (lod->material) {
-                            look = lookOf(*lod->material);
-                            texture = look.props.texture;
-                        }
+                        if (lod->material) look = WithShaderOf(look, *lod->material);
                         if (lod->texture) texture = lod->texture.get();
                     }
                 auto& g = b.GroupFor({mesh, texture, look.shader, look.material->blend, false, look.order},
@@ -422,10 +429,7 @@ void RenderWorld::Render(const CameraView& view) {
                         }
                         if (lod->mesh->bindPoses.size() == mesh->bindPoses.size()) {
                             mesh = lod->mesh.get();
-                            if (lod->material) {
-                                look = lookOf(*lod->material);
-                                texture = look.props.texture;
-                            }
+                            if (lod->material) look = WithShaderOf(look, *lod->material);
                             if (lod->texture) texture = lod->texture.get();
                         }
                     }

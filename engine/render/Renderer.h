@@ -61,9 +61,9 @@ private:
 class Texture;
 
 // A detail level: below `belowPixels` of projected size the renderer draws `mesh` instead, with
-// `texture` as its _MainTex and `material` instead of its own when set (a picture standing in
-// for detail too small to model; the renderer's overrides still apply). A level without a mesh
-// draws nothing: too small to see.
+// `texture` as its _MainTex and the shader and blending of `material` when set (a picture
+// standing in for detail too small to model); the colours stay those of the renderer's own
+// material and overrides. A level without a mesh draws nothing: too small to see.
 struct MeshLod {
     MeshPtr mesh;
     float belowPixels = 0;
