@@ -10,12 +10,14 @@
 
 #include "app/StartupTrace.h"
 #include "content/Build.h"
+#include "content/demo/DemoScene.h"
 #include "core/Services/Services.h"
 #include "core/Services/ServicesEvents.h"
 #include "core/Startup/EngineConstants.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/app/Runner.h"
 #include "engine/app/Script.h"
+#include "engine/app/Window.h"
 #include "engine/core/Screen.h"
 #include "engine/random/Random.h"
 #include "engine/scene/SceneManager.h"
@@ -41,6 +43,7 @@ const std::vector<engine::FlagSpec> kFlags = {
 };
 const std::vector<engine::FlagSpec> kSwitches = {
     {"until-startup", "", "stop once the start-up has asked for the player's level"},
+    {"demo", "", "show the board's look (blocks, links, items, markers) instead of the game"},
 };
 
 // A whole number from `lo` to `hi`, or nothing (with a message naming the flag) when the value is
@@ -143,10 +146,6 @@ int main(int argc, char** argv) {
     platform::SetDataFolder(options.Value("data-dir") ? std::filesystem::path(*options.Value("data-dir"))
                                                       : platform::DefaultDataFolder());
     if (auto saves = WholeNumber(options, "save-loop", 0, 100000000)) return SaveLoop(*saves);
-    if (!options.headless) {
-        std::fprintf(stderr, "tether: no window yet; running headless instead\n");
-        if (options.frames < 0) options.frames = 300;
-    }
     ApplyGameFlags(options);
 
     content::RegisterGameBuild();
@@ -164,15 +163,16 @@ int main(int argc, char** argv) {
             first = EngineConstants::START_LEVEL_INDEX + static_cast<int>(*k) - 1;
     }
     const auto untilLevel = WholeNumber(options, "until-level", 1, std::numeric_limits<int32_t>::max());
-    engine::SceneManager::Get().Boot(first);
+    if (options.Has("demo")) content::demo::Boot();
+    else engine::SceneManager::Get().Boot(first);
 
     const bool untilStartup = options.Has("until-startup");
-    engine::RunHeadless(options, options.script.empty() ? nullptr : &script, [&] {
+    const int status = engine::RunGame(options, options.script.empty() ? nullptr : &script, [&] {
         trace.AfterFrame();
         if (untilLevel && progress.setUps > 0 && progress.lastLevel == *untilLevel) return true;
         return untilStartup && trace.Finished();
     });
     ServicesEvents::OnInit -= engine::Bind(&progress, &ProgressTrace::LevelSetUp);
     engine::ResetEngine();
-    return 0;
+    return status;
 }

@@ -244,6 +244,8 @@ void BuildDemoScene(engine::Scene&) {
 }
 
 void Boot() {
+    // The demo stands alone: no start-up hooks, no services, no interface scenes.
+    engine::SceneManager::Reset();
     engine::SceneManager::Get().SetBuildList({{"Demo", BuildDemoScene}});
     engine::SceneManager::Get().Boot(0);
 }

@@ -9,7 +9,8 @@ namespace content::demo {
 
 void BuildDemoScene(engine::Scene& scene);
 
-// Makes the demo the only scene of the build and loads it.
+// Makes the demo the only scene of the build (forgetting any other build and its hooks) and
+// loads it.
 void Boot();
 
 }  // namespace content::demo

@@ -57,18 +57,20 @@ ParticleSystemRenderer* BuildMergeEffect(engine::SceneObject& root) {
     engine::SceneObject* puff = Child(root, "Puff");
     auto* glow = puff->AddComponent<ParticleSystem>();
     glow->duration = 0.3f;
-    glow->startLifetime = {0.3f, 0.5f};
-    glow->startSpeed = {0.6f, 1.6f};
-    glow->startSize = {0.5f, 0.9f};
-    glow->bursts = {{0.0f, 8}};
+    glow->startLifetime = {0.25f, 0.4f};
+    glow->startSpeed = {0.8f, 1.8f};
+    glow->startSize = {0.25f, 0.45f};
+    glow->startColorA = {1, 1, 1, 0.6f};
+    glow->startColorB = {1, 1, 1, 0.4f};
+    glow->bursts = {{0.0f, 6}};
     glow->radius = 0.15f;
     glow->seed = 7;
     glow->useColorOverLifetime = true;
     glow->colorOverLifetime = FadeOut();
     glow->useSizeOverLifetime = true;
-    glow->sizeOverLifetime = engine::AnimationCurve::Linear(0.0f, 0.6f, 1.0f, 1.4f);
+    glow->sizeOverLifetime = engine::AnimationCurve::Linear(0.0f, 0.6f, 1.0f, 1.2f);
     auto* glowRenderer = puff->AddComponent<ParticleSystemRenderer>();
-    glowRenderer->SetSharedMaterial(SparkleMaterial());
+    glowRenderer->SetSharedMaterial(PuffMaterial());
     glowRenderer->sortingOrder = 1;
     return chunkRenderer;
 }

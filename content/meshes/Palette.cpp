@@ -94,6 +94,15 @@ MaterialPtr SparkleMaterial() {
     return m;
 }
 
+MaterialPtr PuffMaterial() {
+    static const MaterialPtr m = [] {
+        auto x = Material::Create("Particles", "Puff");
+        x->SetColor(Material::kAlbedoColor, {1, 1, 1, 1});
+        return x;
+    }();
+    return m;
+}
+
 MaterialPtr SpriteMaterial() {
     static const MaterialPtr m = [] {
         auto x = Material::Create("Unlit", "Sprite");
@@ -112,6 +121,7 @@ void RegisterMaterials() {
     Material::Register("Item", ItemMaterial());
     Material::Register("Particles", SparkleMaterial());
     Material::Register("Sprite", SpriteMaterial());
+    Material::Register("Puff", PuffMaterial());
 }
 
 }  // namespace content::meshes

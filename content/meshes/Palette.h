@@ -19,8 +19,10 @@ const std::vector<engine::MaterialPtr>& PairMaterials();
 engine::MaterialPtr CellMarkerMaterial();
 engine::MaterialPtr LinkMaterial();
 engine::MaterialPtr ItemMaterial();
-// Soft round sprites, blended; tinted by each particle's colour.
+// Soft round sprites, added to what is behind; tinted by each particle's colour.
 engine::MaterialPtr SparkleMaterial();
+// Soft round sprites, blended over what is behind (a puff of dust).
+engine::MaterialPtr PuffMaterial();
 // For pictures standing in for small models: flat colour from the picture (which carries its
 // own shading), clear parts cut out; tinted by the renderer's colour.
 engine::MaterialPtr SpriteMaterial();
