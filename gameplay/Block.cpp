@@ -170,24 +170,42 @@ std::vector<engine::RaycastHit2D> Block::GetBlocksOnPath(Vec2 position) const {
     return hits;
 }
 
-bool Block::CheckFreePath(Vec2 position) const {
-    for (const engine::RaycastHit2D& hit : GetBlocksOnPath(position)) {
-        const Block* other = hit.Collider ? hit.Collider->Object().GetComponent<Block>() : nullptr;
-        if (other != this) return false;
-    }
+template <class Visit>
+bool Block::EachOnPath(Vec2 position, Visit&& visit) const {
+    const Vec2 p = Position();
+    const Vec2 d = position - p;
+    const float length = glm::length(d);
+    if (!(length > 0)) return true;
+    const Vec2 dir = d / length;
+    const int layers = GameConfig().BlockLayer;
+    const float side = 0.45f * LevelScale();
+    for (const Vec2 origin : {p, p + side * Vec2(dir.y, -dir.x), p + side * Vec2(-dir.y, dir.x)})
+        if (!engine::Physics2D::RaycastEach(origin, dir, length, layers, visit)) return false;
     return true;
+}
+
+// Both questions below depend only on which colliders lie on the three rays, never on their
+// order, so the rays stop at the first hit that settles the answer instead of collecting and
+// sorting every block across the board (GetBlocksOnPath gives the full list).
+
+bool Block::CheckFreePath(Vec2 position) const {
+    return EachOnPath(position, [this](const engine::RaycastHit2D& hit) {
+        const Block* other = hit.Collider ? hit.Collider->Object().GetComponent<Block>() : nullptr;
+        return other == this;
+    });
 }
 
 bool Block::CheckConnectToBlock() const {
     const Block* partner = _connectedBlock.Get();
     if (!partner) return false;
     bool reachesPartner = false;
-    for (const engine::RaycastHit2D& hit : GetBlocksOnPath(partner->Position())) {
+    const bool clear = EachOnPath(partner->Position(), [&](const engine::RaycastHit2D& hit) {
         const Block* other = hit.Collider ? hit.Collider->Object().GetComponent<Block>() : nullptr;
         if (!other || (other != partner && other != this)) return false;
         reachesPartner = reachesPartner || other == partner;
-    }
-    return reachesPartner;
+        return true;
+    });
+    return clear && reachesPartner;
 }
 
 void Block::OnUpdate() {

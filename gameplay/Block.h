@@ -93,6 +93,9 @@ protected:
     void OnPhysicsStep() override;
 
 private:
+    // Hands every hit of the three rays to `visit` until it answers false; false then.
+    template <class Visit>
+    bool EachOnPath(engine::Vec2 position, Visit&& visit) const;
     engine::Routine DelayedInit(Block* connectedBlock, bool isMain);
     void SetKinematic(bool kinematic);
 

@@ -4,6 +4,7 @@
 // (bit n stands for layer n). Before answering, a query brings every body and collider up to
 // date with transforms moved since the last physics step.
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -39,6 +40,20 @@ public:
     // The same into a caller's buffer (cleared first), for loops that cast many rays.
     static void RaycastAll(Vec2 origin, Vec2 direction, float distance, int layerMask,
                            std::vector<RaycastHit2D>& results);
+    // The hits RaycastAll would report, handed to `visit` one by one in no particular order
+    // until it answers false. Returns false when a visit stopped the cast. For questions whose
+    // answer does not depend on the order ("is anything else on this ray?") it spares collecting
+    // and sorting every hit, and stops at the first one that settles it.
+    template <class F>
+    static bool RaycastEach(Vec2 origin, Vec2 direction, float distance, int layerMask, F&& visit) {
+        using V = std::remove_reference_t<F>;
+        return RaycastEach(origin, direction, distance, layerMask,
+                           [](void* v, const RaycastHit2D& hit) { return static_cast<bool>((*static_cast<V*>(v))(hit)); },
+                           const_cast<void*>(static_cast<const void*>(&visit)));
+    }
+    using RaycastVisitor = bool (*)(void* context, const RaycastHit2D& hit);
+    static bool RaycastEach(Vec2 origin, Vec2 direction, float distance, int layerMask, RaycastVisitor visit,
+                            void* context);
 
     // Every collider overlapping the box of full size `size` centred at `point`, turned by
     // `angle` degrees. Negative or non-finite sizes are refused (logged, nothing found).

@@ -278,54 +278,93 @@ void Physics2DWorld::Deliver(Collider2D* self, Collider2D* other, const PendingC
     if (body && &body->Object() != &own) tell(body->Object());
 }
 
-void Physics2DWorld::RaycastAll(Vec2 origin, Vec2 direction, float distance, int layerMask,
-                                std::vector<RaycastHit2D>& results) {
-    results.clear();
+namespace {
+
+// Checks a ray and turns it into Box2D's segment; false (logged under `query`) for a bad one.
+bool RaySegment(const char* query, Vec2 origin, Vec2 direction, float& distance, b2RayCastInput& input) {
     const float len = glm::length(direction);
     if (!physics::InRange(origin) || !physics::InRange(direction) || !(len > 0.0f) || std::isnan(distance) ||
         !(distance > 0.0f)) {
-        log::Error("Physics2D.RaycastAll: ray from " + physics::Describe(origin) + " along " +
+        log::Error(std::string("Physics2D.") + query + ": ray from " + physics::Describe(origin) + " along " +
                    physics::Describe(direction) + " over " + physics::Describe(distance) +
                    " refused: expected a finite origin, a non-zero finite direction and a positive distance");
-        return;
+        return false;
     }
     distance = std::min(distance, Physics2D::MaxRayDistance);
-    SyncTransforms();
-
-    b2RayCastInput input;
     input.p1 = B2(origin);
     input.p2 = B2(origin + direction * (distance / len));
     input.maxFraction = 1.0f;
+    return true;
+}
 
-    struct Callback {
-        const b2BroadPhase* bp;
-        int mask;
-        float length;
-        std::vector<RaycastHit2D>* out;
-        float RayCastCallback(const b2RayCastInput& in, int32 proxyId) {
-            const auto* proxy = static_cast<const b2FixtureProxy*>(bp->GetUserData(proxyId));
-            Collider2D* c = ColliderOf(proxy->fixture);
-            if (!c || !OnLayers(c, mask)) return in.maxFraction;
-            float t;
-            b2Vec2 n;
-            if (RayRoundedBox(proxy->fixture->GetBody()->GetTransform(), c->shape_, in.p1, in.p2, t, n)) {
-                RaycastHit2D& h = out->emplace_back();
-                h.Collider = c;
-                h.Rigidbody = c->attached_;
-                h.Point = V2(in.p1 + t * (in.p2 - in.p1));
-                h.Normal = V2(n);
-                h.Distance = t * length;
-                h.Fraction = t;
-            }
-            return in.maxFraction;
+// Every collider on the mask whose shape the segment meets, in the tree's order, each handed to
+// `hit` until it answers false.
+template <class OnHit>
+struct RayCollector {
+    const b2BroadPhase* bp;
+    int mask;
+    float length;
+    OnHit hit;
+    float RayCastCallback(const b2RayCastInput& in, int32 proxyId) {
+        const auto* proxy = static_cast<const b2FixtureProxy*>(bp->GetUserData(proxyId));
+        Collider2D* c = ColliderOf(proxy->fixture);
+        if (!c || !OnLayers(c, mask)) return in.maxFraction;
+        float t;
+        b2Vec2 n;
+        if (RayRoundedBox(proxy->fixture->GetBody()->GetTransform(), Physics2DWorld::ShapeOf(*c), in.p1, in.p2, t, n)) {
+            RaycastHit2D h;
+            h.Collider = c;
+            h.Rigidbody = c->AttachedRigidbody();
+            h.Point = V2(in.p1 + t * (in.p2 - in.p1));
+            h.Normal = V2(n);
+            h.Distance = t * length;
+            h.Fraction = t;
+            // Zero ends Box2D's walk of the tree.
+            if (!hit(h)) return 0.0f;
         }
+        return in.maxFraction;
+    }
+};
+
+}  // namespace
+
+const RoundedBox2D& Physics2DWorld::ShapeOf(const Collider2D& c) { return c.shape_; }
+
+void Physics2DWorld::RaycastAll(Vec2 origin, Vec2 direction, float distance, int layerMask,
+                                std::vector<RaycastHit2D>& results) {
+    results.clear();
+    b2RayCastInput input;
+    if (!RaySegment("RaycastAll", origin, direction, distance, input)) return;
+    SyncTransforms();
+
+    auto keep = [&results](const RaycastHit2D& h) {
+        results.push_back(h);
+        return true;
     };
     const b2BroadPhase& bp = world_->GetContactManager().m_broadPhase;
-    Callback cb{&bp, layerMask, distance, &results};
+    RayCollector<decltype(keep)> cb{&bp, layerMask, distance, keep};
     bp.RayCast(&cb, input);
     // The tree reports in its own order.
     std::sort(results.begin(), results.end(),
               [](const RaycastHit2D& a, const RaycastHit2D& b) { return a.Fraction < b.Fraction; });
+}
+
+bool Physics2DWorld::RaycastEach(Vec2 origin, Vec2 direction, float distance, int layerMask,
+                                 Physics2D::RaycastVisitor visit, void* context) {
+    b2RayCastInput input;
+    if (!RaySegment("RaycastEach", origin, direction, distance, input)) return true;
+    SyncTransforms();
+
+    bool stopped = false;
+    auto pass = [&](const RaycastHit2D& h) {
+        if (visit(context, h)) return true;
+        stopped = true;
+        return false;
+    };
+    const b2BroadPhase& bp = world_->GetContactManager().m_broadPhase;
+    RayCollector<decltype(pass)> cb{&bp, layerMask, distance, pass};
+    bp.RayCast(&cb, input);
+    return !stopped;
 }
 
 void Physics2DWorld::OverlapBoxAll(Vec2 point, Vec2 size, float angle, int layerMask,
@@ -385,6 +424,11 @@ std::vector<RaycastHit2D> Physics2D::RaycastAll(Vec2 origin, Vec2 direction, flo
 void Physics2D::RaycastAll(Vec2 origin, Vec2 direction, float distance, int layerMask,
                            std::vector<RaycastHit2D>& results) {
     Get().RaycastAll(origin, direction, distance, layerMask, results);
+}
+
+bool Physics2D::RaycastEach(Vec2 origin, Vec2 direction, float distance, int layerMask, RaycastVisitor visit,
+                            void* context) {
+    return Get().RaycastEach(origin, direction, distance, layerMask, visit, context);
 }
 
 std::vector<Collider2D*> Physics2D::OverlapBoxAll(Vec2 point, Vec2 size, float angle, int layerMask) {

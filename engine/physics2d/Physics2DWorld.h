@@ -16,6 +16,7 @@
 namespace engine {
 
 class Collider2D;
+struct RoundedBox2D;
 class DistanceJoint2D;
 class Rigidbody2D;
 
@@ -43,6 +44,10 @@ public:
 
     void RaycastAll(Vec2 origin, Vec2 direction, float distance, int layerMask,
                     std::vector<RaycastHit2D>& results);
+    bool RaycastEach(Vec2 origin, Vec2 direction, float distance, int layerMask, Physics2D::RaycastVisitor visit,
+                     void* context);
+    // A collider's shape in its body's frame, as the queries test it.
+    static const RoundedBox2D& ShapeOf(const Collider2D& collider);
     void OverlapBoxAll(Vec2 point, Vec2 size, float angle, int layerMask,
                        std::vector<Collider2D*>& results);
 
