@@ -334,11 +334,10 @@ void GameSequence::CreateLink(Block& fBlock, Block& sBlock) {
 
 namespace {
 
-// Where the finger is: the first listed touch while one is down, the mouse otherwise.
-Vec3 PointerPosition() {
-    if (engine::Input::TouchCount() > 0) return Vec3(engine::Input::GetTouch(0).position, 0);
-    return engine::Input::MousePosition();
-}
+// The finger, or the mouse. The drag step after a lift still sees the press (the input service
+// notices the lift in the frame's per-frame step, after the physics steps) and must not pull
+// the block towards a mouse that was never used.
+Vec3 PointerPosition() { return engine::Input::PointerPosition(); }
 
 bool Pressed() {
     const IInputService* input = Services::Input();

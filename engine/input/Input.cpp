@@ -23,6 +23,7 @@ struct State {
     Vec2 mouse{0, 0};
     std::array<bool, 3> held{}, down{}, up{};
     bool touchSupported = false;
+    Vec2 lastTouch{0, 0};
     bool mousePresent = true;
 };
 State g;
@@ -36,6 +37,11 @@ Touch Input::GetTouch(int i) {
 bool Input::TouchSupported() { return g.touchSupported; }
 void Input::SetTouchSupported(bool s) { g.touchSupported = s; }
 Vec3 Input::MousePosition() { return {g.mouse.x, g.mouse.y, 0}; }
+Vec3 Input::PointerPosition() {
+    if (!g.touches.empty()) return {g.touches.front().position, 0};
+    if (g.touchSupported) return {g.lastTouch, 0};
+    return MousePosition();
+}
 bool Input::GetMouseButton(int b) { return b >= 0 && b < 3 && g.held[static_cast<size_t>(b)]; }
 bool Input::GetMouseButtonDown(int b) { return b >= 0 && b < 3 && g.down[static_cast<size_t>(b)]; }
 bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < 3 && g.up[static_cast<size_t>(b)]; }
@@ -89,6 +95,7 @@ void Input::BeginFrame() {
         else if (it->phase != TouchPhase::Began) it->phase = TouchPhase::Moved;
     }
     g.queuedTouches = std::move(later);
+    if (!g.touches.empty()) g.lastTouch = g.touches.front().position;
 
     g.down.fill(false);
     g.up.fill(false);

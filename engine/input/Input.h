@@ -24,6 +24,9 @@ public:
     static void SetTouchSupported(bool supported);
 
     static Vec3 MousePosition();
+    // Where the player points: the first listed touch while a finger is down; on a touch screen
+    // with no finger down, where the last touch was; otherwise the mouse.
+    static Vec3 PointerPosition();
     static bool GetMouseButton(int button);
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);
