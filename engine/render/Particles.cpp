@@ -146,9 +146,10 @@ void ParticleSystem::Step(float dt) {
     }
     if (time_ >= duration) {
         if (loop) {
+            // The next cycle has begun: its bursts up to now are due, those at 0 first.
             time_ = std::fmod(time_, std::max(duration, 1e-3f));
             nextBurst_ = 0;
-            while (nextBurst_ < bursts.size() && bursts[nextBurst_].time < time_) ++nextBurst_;
+            while (nextBurst_ < bursts.size() && bursts[nextBurst_].time <= time_) Emit(bursts[nextBurst_++].count);
         } else {
             playing_ = false;
         }

@@ -146,7 +146,8 @@ void SkinnedMeshRenderer::SkinMatrices(std::vector<Mat4>& out, const Mesh* only)
     for (size_t i = 0; i < n; ++i) {
         if (used && (i >= used->size() || !(*used)[i])) continue;
         SceneObject* bone = i < bones.size() ? bones[i].Get() : nullptr;
-        out[i] = (bone ? bone->GetTransform().LocalToWorld() : own) * sharedMesh->bindPoses[i];
+        // A missing bone: the vertex stays in its rest place on the renderer's own object.
+        out[i] = bone ? bone->GetTransform().LocalToWorld() * sharedMesh->bindPoses[i] : own;
     }
 }
 

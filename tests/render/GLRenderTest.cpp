@@ -1,0 +1,249 @@
+// The real renderer through Mesa: what ends up on screen.
+#include <cmath>
+#include <filesystem>
+
+#include "RenderFixture.h"
+#include "content/demo/BoardFixture.h"
+#include "content/meshes/Palette.h"
+#include "engine/render/Light.h"
+#include "engine/render/Texture.h"
+
+using namespace render_test;
+
+namespace {
+
+int Pixels(const Image& img, const Color& c) { return CountColorPixels(img, c, 8); }
+
+}  // namespace
+
+TEST_F(GLRenderTest, DrawsWhatTheCameraSeesAndNothingElse) {
+    Camera* cam;
+    {
+        BuildScope scope;
+        cam = MakeCamera(5);
+        cam->CullingMask = ~(1 << 3);
+        Put(Box(), Flat(kRed), {-2, 0, 0});
+        Put(Box(), Flat(kGreen), {2, 0, 0});
+        Put(Box(), Flat(kBlue), {0, 0, -20});            // behind the camera
+        Put(Box(), Flat(kYellow), {0, 3, 0})->Object().SetLayer(3);  // on a layer it leaves out
+        Put(Box(), Flat(kCyan), {0, -3, 0})->Object().SetActive(false);
+    }
+    const Image img = Shot();
+    ASSERT_EQ(img.width, 200);
+    ASSERT_EQ(img.height, 200);
+    const auto red = FindColorRegions(img, kRed, 8);
+    const auto green = FindColorRegions(img, kGreen, 8);
+    ASSERT_EQ(red.size(), 1u);
+    ASSERT_EQ(green.size(), 1u);
+    // A unit box is a tenth of the view's height: 20 pixels a side, where the camera puts it.
+    EXPECT_NEAR(red[0].maxX - red[0].minX + 1, 20, 1);
+    const Vec2i at = PixelOf(*cam, {-2, 0, 0});
+    EXPECT_NEAR(red[0].centroid.x, at.x, 1.5);
+    EXPECT_NEAR(red[0].centroid.y, at.y, 1.5);
+    EXPECT_GT(green[0].centroid.x, 100);
+    for (const Color& absent : {kBlue, kYellow, kCyan}) EXPECT_EQ(Pixels(img, absent), 0);
+}
+
+TEST_F(GLRenderTest, OverridesRecolourOneRendererAndLeaveTheSharedMaterial) {
+    auto shared = Flat(kRed, "shared");
+    {
+        BuildScope scope;
+        MakeCamera(5);
+        Put(Box(), shared, {-2, 0, 0});
+        MeshRenderer* other = Put(Box(), shared, {2, 0, 0});
+        MaterialPropertyBlock block;
+        block.SetColor(Material::kAlbedoColor, kGreen);
+        other->SetPropertyBlock(block);
+    }
+    const Image img = Shot();
+    EXPECT_EQ(CountColorRegions(img, kRed, 8), 1);
+    EXPECT_EQ(CountColorRegions(img, kGreen, 8), 1);
+    EXPECT_EQ(shared->GetColor(Material::kAlbedoColor), kRed);
+}
+
+TEST_F(GLRenderTest, ManySmallAndFewLargeMeshesAllShow) {
+    // Small meshes go through the CPU-merged path, large ones through instancing; both must
+    // put every copy where it belongs.
+    struct Case {
+        int cells;
+        int copies;
+    };
+    for (const Case& c : {Case{1, 40}, Case{12, 9}, Case{1, 1}}) {
+        ResetEngine();
+        Screen::SetSize(200, 200);
+        const MeshPtr mesh = Grid(c.cells);
+        {
+            BuildScope scope;
+            MakeCamera(5);
+            for (int i = 0; i < c.copies; ++i)
+                Put(mesh, Flat(i % 2 ? kYellow : kMagenta), {-4.0f + 1.3f * (i % 7), 4.0f - 1.3f * (i / 7), 0}, 0.8f);
+        }
+        const Image img = Shot();
+        SCOPED_TRACE(testing::Message() << c.cells << " cells x " << c.copies);
+        EXPECT_EQ(CountColorRegions(img, kMagenta, 8) + CountColorRegions(img, kYellow, 8), c.copies);
+        EXPECT_EQ(static_cast<int>(RenderWorld::Get().FrameStats().instances), c.copies);
+    }
+}
+
+TEST_F(GLRenderTest, SkinnedStripFollowsItsBonesAndItsBlendShape) {
+    // A strip from x = 0 to 1 whose two ends ride two bones; its shape "wide" doubles its width.
+    for (int cells : {1, 14}) {  // CPU-merged and GPU-skinned
+        ResetEngine();
+        Screen::SetSize(200, 200);
+        auto mesh = Grid(cells, 0.5f, "strip");
+        for (Vec3& v : mesh->vertices) v = Vec3(v.x + 0.5f, v.y * 0.3f, 0);
+        for (const Vec3& v : mesh->vertices) {
+            BoneWeight w;
+            w.index = {0, 1, 0, 0};
+            w.weight = {1 - v.x, v.x, 0, 0};
+            mesh->boneWeights.push_back(w);
+        }
+        mesh->bindPoses = {Mat4(1.0f), glm::inverse(glm::translate(Mat4(1.0f), Vec3(1, 0, 0)))};
+        BlendShape wide{"wide", {}, {}};
+        for (const Vec3& v : mesh->vertices) wide.deltaVertices.emplace_back(0, v.y, 0);
+        mesh->blendShapes.push_back(wide);
+        mesh->MarkModified();
+        ASSERT_EQ(mesh->Validate(), "");
+
+        Camera* cam;
+        SkinnedMeshRenderer* skin;
+        SceneObject *a, *b;
+        {
+            BuildScope scope;
+            cam = MakeCamera(5);
+            SceneObject* root = CreateObject("link");
+            a = World::Get().Create("a", &root->GetTransform());
+            b = World::Get().Create("b", &root->GetTransform());
+            skin = root->AddComponent<SkinnedMeshRenderer>();
+            skin->sharedMesh = mesh;
+            skin->bones = {a, b};
+            skin->SetSharedMaterial(Flat(kMagenta));
+        }
+        SCOPED_TRACE(testing::Message() << mesh->VertexCount() << " vertices");
+        a->GetTransform().SetPosition({-3, -2, 0});
+        b->GetTransform().SetPosition({3, 2, 0});
+        Image img = Shot();
+        EXPECT_TRUE(ColorConnects(img, kMagenta, PixelOf(*cam, {-2.9f, -1.93f, 0}), PixelOf(*cam, {2.9f, 1.93f, 0}), 8));
+        const int thin = Pixels(img, kMagenta);
+
+        skin->SetBlendShapeWeight(0, 100);
+        img = Shot();
+        EXPECT_NEAR(Pixels(img, kMagenta), 2 * thin, thin * 0.15);
+
+        // Moved bones move the strip: its far end follows b, nothing stays where b was.
+        b->GetTransform().SetPosition({3, -2, 0});
+        img = Shot();
+        EXPECT_TRUE(ColorConnects(img, kMagenta, PixelOf(*cam, {-2.9f, -2, 0}), PixelOf(*cam, {2.9f, -2, 0}), 8));
+        const Vec2i old = PixelOf(*cam, {2.9f, 1.93f, 0});
+        EXPECT_NE(img.At(old.x, old.y), kMagenta);
+    }
+}
+
+TEST_F(GLRenderTest, RenderTextureCameraDrawsIntoItsTextureOnly) {
+    auto target = std::make_shared<RenderTexture>(64, 64, 16);
+    {
+        BuildScope scope;
+        MakeCamera(5)->CullingMask = ~(1 << 5);
+        Camera* boxCam = MakeCamera(1, false);
+        boxCam->CullingMask = 1 << 5;
+        boxCam->BackgroundColor = kBlue;
+        boxCam->SetTargetTexture(target);
+        Put(Box(), Flat(kYellow), {0, 0, 0})->Object().SetLayer(5);
+        Put(Box(), Flat(kRed), {3, 0, 0});
+    }
+    const Image screen = Shot();
+    EXPECT_EQ(Pixels(screen, kYellow), 0);
+    EXPECT_GT(Pixels(screen, kRed), 0);
+    Image texture;
+    ASSERT_TRUE(RenderWorld::Get().ReadTexture(*target, texture));
+    ASSERT_EQ(texture.width, 64);
+    EXPECT_EQ(texture.At(32, 32), kYellow);
+    EXPECT_EQ(texture.At(1, 1), kBlue);
+    EXPECT_EQ(Pixels(texture, kRed), 0);
+}
+
+TEST_F(GLRenderTest, BadMeshIsLeftOutWithOneErrorAndTheRestDraws) {
+    LogCapture log;
+    auto bad = Box(0.5f, "broken box");
+    bad->indices.push_back(99);
+    bad->indices.push_back(0);
+    bad->indices.push_back(1);
+    {
+        BuildScope scope;
+        MakeCamera(5);
+        Put(bad, Flat(kRed), {-2, 0, 0});
+        Put(Box(), Flat(kGreen), {2, 0, 0});
+    }
+    Image img = Shot();
+    img = Shot();
+    EXPECT_EQ(Pixels(img, kRed), 0);
+    EXPECT_GT(Pixels(img, kGreen), 0);
+    EXPECT_EQ(log.Count("\"broken box\""), 1);
+    EXPECT_EQ(log.Count("index 99 outside 8 vertices"), 1);
+}
+
+TEST_F(GLRenderTest, LitObjectsFaceTheLightAndKeepTheirColour) {
+    auto lit = Material::Create("Standard", "lit");
+    lit->SetColor(Material::kAlbedoColor, {0.9f, 0.2f, 0.2f, 1});
+    {
+        BuildScope scope;
+        MakeCamera(5);
+        SceneObject* sun = CreateObject("sun");
+        sun->GetTransform().SetRotation(LookRotation(Vec3(0, 0, 1)));
+        sun->AddComponent<Light>();
+        Put(Box(), lit, {0, 0, 0}, 4);
+    }
+    const Image img = Shot();
+    const Color c = img.At(100, 100);
+    // Reddish, lit (not black, not washed out to white).
+    EXPECT_GT(c.r, 0.5f);
+    EXPECT_LT(c.g, c.r * 0.6f);
+    EXPECT_LT(c.b, c.r * 0.6f);
+}
+
+TEST_F(GLRenderTest, SmallBlocksKeepTheirPairColour) {
+    // On a big board the blocks are pictures, drawn with a material of their own: the pair's
+    // colour must still reach them.
+    Screen::SetSize(540, 960);
+    content::demo::BoardSpec spec;
+    spec.columns = 50;
+    spec.rows = 50;
+    spec.items = false;
+    spec.links = false;
+    const content::demo::Board board = content::demo::BuildBoard(spec);
+    const Image img = Shot();
+    const Camera* cam = board.camera->GetComponent<Camera>();
+    int checked = 0;
+    for (const content::demo::BoardBlock& b : board.blocks) {
+        if (b.pairColor < 0 || checked >= 20) continue;
+        const Vec2i p = PixelOf(*cam, b.object->GetTransform().Position());
+        const Color want = content::meshes::PairColors()[static_cast<size_t>(b.pairColor)];
+        const Color got = img.At(p.x, p.y);
+        EXPECT_NEAR(got.r, want.r, 0.2f);
+        EXPECT_NEAR(got.g, want.g, 0.2f);
+        EXPECT_NEAR(got.b, want.b, 0.2f);
+        ++checked;
+    }
+    EXPECT_EQ(checked, 20);
+}
+
+TEST_F(GLRenderTest, ScreenshotsOfHeadlessRunsComeFromTheRealRenderer) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tether-render-test";
+    std::filesystem::remove_all(dir);
+    {
+        BuildScope scope;
+        MakeCamera(5);
+        Put(Box(), Flat(kGreen), {0, 0, 0}, 3);
+    }
+    std::string error;
+    ASSERT_TRUE(WriteScreenshot((dir / "shot.png").string(), error)) << error;
+    Image img;
+    ASSERT_TRUE(ReadPng(dir / "shot.png", img, error)) << error;
+    EXPECT_EQ(img.width, 200);
+    EXPECT_EQ(img.At(100, 100), kGreen);
+
+    // A path that cannot be written is an error that names it.
+    EXPECT_FALSE(WriteScreenshot("/proc/no-such-folder/shot.png", error));
+    EXPECT_NE(error.find("/proc/no-such-folder/shot.png"), std::string::npos);
+    std::filesystem::remove_all(dir);
+}
