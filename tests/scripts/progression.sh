@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The real binary across restarts: where progress is kept, that a run goes on from the level the
 # last one saved, that an unreadable file is kept aside rather than overwritten, and that the
-# remote configuration file is read (or its absence reported) without holding the start-up.
+# remote configuration file is read (or its absence reported) without holding the start-up; a
+# level won from a timeline of touches carries the next run to the next level.
 set -euo pipefail
 tether="$1"
+source_dir="$2"
 work="$(mktemp -d "${TMPDIR:-/tmp}/tether-progression.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 
@@ -72,18 +74,22 @@ expect '--start-level' "$out"
 expect '--until-level: expected a whole number' "$out"
 expect 'Start-up trace: waiting for the remote configuration' "$out"
 
-# With level scenes in the build: the saved level is the one set up, and the remote order
-# reorders the levels.
-out=$("$tether" --headless --until-startup --frames 600 --data-dir "$work/fresh" 2>&1)
-if grep -qF 'loading the player'"'"'s level' <<<"$out"; then
-  dir="$work/levels"
-  mkdir -p "$dir"
-  printf '{"Level":2}' >"$dir/GameStorage.json"
-  out=$("$tether" --headless --until-level 2 --frames 600 --data-dir "$dir" 2>&1)
-  expect 'Progress trace: level 2 set up in scene 5' "$out"
-  printf '%s' '{"OrderOfLevels":"{\"OrderOfLevels\":[1,0]}"}' >"$dir/remote-config.json"
-  out=$("$tether" --headless --until-level 2 --frames 600 --data-dir "$dir" 2>&1)
-  expect 'Progress trace: level 2 set up in scene 4' "$out"
-  grep -qF '{"event":"level_started","level":2}' "$dir/analytics.jsonl" || fail "no level start in analytics.jsonl"
-fi
+# A level won from a timeline of touches is saved; the next process starts at the next level.
+dir="$work/play"
+out=$("$tether" --headless --script "$source_dir/tests/services/data/Level01-win.json" --frames 500 --data-dir "$dir" 2>&1)
+expect 'Progress trace: level 1 set up in scene 4 "Level01"' "$out"
+expect 'Log: Analytics: Complete' "$out"
+has_file "$dir/GameStorage.json" '{"Level":2}'
+grep -qF '{"event":"level_completed","level":1,"score":0}' "$dir/analytics.jsonl" || fail "no completion in analytics.jsonl"
+out=$("$tether" --headless --until-level 2 --frames 600 --data-dir "$dir" 2>&1)
+expect 'Progress trace: level 2 set up in scene 5 "Level02"' "$out"
+
+# A remote order reorders the levels: level 2 plays the first level scene.
+printf '%s' '{"OrderOfLevels":"{\"OrderOfLevels\":[1,0]}"}' >"$dir/remote-config.json"
+out=$("$tether" --headless --until-level 2 --frames 600 --data-dir "$dir" 2>&1)
+expect 'Progress trace: level 2 set up in scene 4 "Level01"' "$out"
+
+# A developer's run begun in a level scene sets that scene up at once, with the saved level.
+out=$("$tether" --headless --start-level 3 --until-level 2 --frames 60 --data-dir "$dir" 2>&1)
+expect 'Progress trace: level 2 set up in scene 6 "Level03" (frame 1)' "$out"
 echo "progression: restarts, unreadable files, data folders and remote configuration checked"

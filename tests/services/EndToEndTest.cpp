@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "content/LevelScene.h"
-#include "content/templates/BoardTemplates.h"
+#include "content/Build.h"
+#include "engine/app/Script.h"
+#include "engine/core/Screen.h"
 #include "core/Services/ServicesEvents.h"
 #include "core/Startup/EngineConstants.h"
-#include "gameplay/GameSequence.h"
 #include "services/GameService.h"
 #include "services/SceneService.h"
 #include "services/ServicesFixture.h"
@@ -21,6 +21,8 @@ namespace fs = std::filesystem;
 struct RunJournal {
     std::vector<std::string> loads;
     std::vector<std::string> setUps;
+    int victories = 0;
+    void Victory() { ++victories; }
     void SceneLoaded() {
         const engine::Scene* s = engine::SceneManager::Get().ActiveScene();
         loads.push_back(s ? s->Name() : "none");
@@ -32,63 +34,58 @@ struct RunJournal {
     RunJournal() {
         ServicesEvents::OnSceneLoaded += engine::Bind(this, &RunJournal::SceneLoaded);
         ServicesEvents::OnInit += engine::Bind(this, &RunJournal::Init);
+        ServicesEvents::OnVictory += engine::Bind(this, &RunJournal::Victory);
     }
     ~RunJournal() {
         ServicesEvents::OnSceneLoaded -= engine::Bind(this, &RunJournal::SceneLoaded);
         ServicesEvents::OnInit -= engine::Bind(this, &RunJournal::Init);
+        ServicesEvents::OnVictory -= engine::Bind(this, &RunJournal::Victory);
     }
 };
 
 class EndToEndTest : public ServicesTest {
 protected:
-    // One run of the game as shipped: its build with the level scenes of content/levels, from
-    // the start-up scene, until a level has been set up and its switch has ended.
-    static void StartRun(RunJournal& journal, const fs::path& remoteConfig = {}) {
+    // One run of the game as shipped, from the start-up scene, on a phone-sized screen. Frames
+    // are counted from the first, as a headless run of the program counts them, so that a
+    // timeline made for `tether --script` plays the same here.
+    void StartRun(RunJournal& journal, const fs::path& remoteConfig = {}) {
+        engine::Screen::SetSize(1080, 1920);
         sdk::HostSettings host;
         host.InitDelaySeconds = 0;
         host.Clock = [] { return engine::Time::PreciseRealtime(); };
         host.RemoteConfigPath = remoteConfig;
         sdk::Configure(host);
-        content::RegisterBuild();
-        // Until the shipped build lists its level scenes, they are added here.
-        if (engine::SceneManager::Get().SceneCountInBuild() <= EngineConstants::START_LEVEL_INDEX) {
-            for (engine::BuildEntry& level : content::LevelBuildEntries())
-                engine::SceneManager::Get().AddToBuild(std::move(level));
-        }
-        UseBoardTemplates();
+        content::RegisterGameBuild();
+        frame = 0;
         engine::SceneManager::Get().Boot(0);
         SettleOn(journal, 1);
     }
-    // The board's templates in GameConfig, while the shipped asset does not name them yet.
-    static void UseBoardTemplates() {
-        GameConfig& config = Config();
-        if (!config.GridObjectsData.GridObjects.empty()) return;
-        config.GridObjectsData.GridObjects = {{engine::TemplateRef(content::MATCHING_BLOCK_TEMPLATE), {}}};
-        config.SwapPointPrefab = engine::TemplateRef(content::CELL_MARKER_TEMPLATE);
-        config.LinkPrefab = engine::TemplateRef(content::LINK_TEMPLATE);
-        config.BlockLayer = 1 << content::BLOCK_LAYER;
-        config.BlocksData.clear();
-        for (int k = 0; k < 3; ++k)
-            config.BlocksData.push_back({engine::TemplateRef(content::ItemTemplateName(k)), "icon " + std::to_string(k)});
-        config.BlockMaterials = {"Pair 0", "Pair 1", "Pair 2"};
+    void Step(const engine::InputScript* script = nullptr) {
+        ++frame;
+        if (script) script->Apply(frame);
+        Frames(1);
     }
     // Runs frames until `setUps` levels have been set up and no switch runs.
-    static void SettleOn(const RunJournal& journal, size_t setUps) {
+    void SettleOn(const RunJournal& journal, size_t setUps) {
         const auto* scenes = dynamic_cast<SceneService*>(Services::Scene());
-        FramesUntil([&] { return journal.setUps.size() >= setUps && !scenes->IsSwitching(); }, 1000);
+        for (int n = 0; n < 1000 && (journal.setUps.size() < setUps || scenes->IsSwitching()); ++n) Step();
     }
-    // The board is cleared and the level's play controller calls Victory. Until the play loop
-    // exists the pairs cannot be merged by touches, so this calls the game service as the
-    // controller will, once the level's controller is there.
-    static void WinLevel() {
-        Frames(10);
-        ASSERT_TRUE(GameSequence::Instance);
-        Services::Game()->Victory();
+    // Plays the touches of the timeline until the level's play controller has reported victory.
+    void WinLevel(const std::string& timeline, const RunJournal& journal) {
+        engine::InputScript script;
+        std::string error;
+        ASSERT_TRUE(script.Load(std::string(TETHER_SOURCE_DIR) + "/tests/services/data/" + timeline, error)) << error;
+        while (journal.victories == 0 && frame < script.LastFrame() + 300) Step(&script);
+        ASSERT_EQ(journal.victories, 1) << "the timeline did not clear the board";
     }
+
+    int frame = 0;
 };
 
 TEST_F(EndToEndTest, PlayerGoesFromLevelToLevelAndTheNextRunGoesOnFromThere) {
-    const int levelScenes = static_cast<int>(content::LevelBuildEntries().size());
+    content::RegisterGameBuild();
+    const int levelScenes = engine::SceneManager::Get().SceneCountInBuild() - EngineConstants::START_LEVEL_INDEX;
+    engine::ResetEngine();
     ASSERT_GE(levelScenes, 2) << "content/levels lists fewer than two levels";
 
     {
@@ -99,7 +96,8 @@ TEST_F(EndToEndTest, PlayerGoesFromLevelToLevelAndTheNextRunGoesOnFromThere) {
         EXPECT_EQ(run.setUps, std::vector<std::string>{"level 1 in Level01"});
         EXPECT_FALSE(fs::exists(SavePath()));
 
-        WinLevel();
+        // Three drags, each of a pair's main block onto its partner.
+        WinLevel("Level01-win.json", run);
         EXPECT_EQ(ReadFile(SavePath()), "{\"Level\":2}");
         // The victory screen's next button.
         dynamic_cast<GameService*>(Services::Game())->OnNextButton();
@@ -140,7 +138,7 @@ TEST_F(EndToEndTest, PlayerGoesFromLevelToLevelAndTheNextRunGoesOnFromThere) {
         const std::string name = engine::SceneManager::Get().BuildName(EngineConstants::START_LEVEL_INDEX + levelScenes - 2);
         EXPECT_EQ(run.setUps, std::vector<std::string>{"level 2 in " + name});
 
-        WinLevel();
+        Services::Game()->Victory();  // this level has no timeline of its own
         dynamic_cast<GameService*>(Services::Game())->OnNextButton();
         SettleOn(run, 2);
         const std::string third =
