@@ -19,7 +19,7 @@ const std::vector<Color>& PairColors() {
         {0.99f, 0.78f, 0.16f, 1},  // yellow
         {0.45f, 0.80f, 0.26f, 1},  // green
         {0.66f, 0.38f, 0.93f, 1},  // violet
-        {1.00f, 0.55f, 0.17f, 1},  // orange
+        {1.00f, 0.48f, 0.10f, 1},  // orange
         {0.16f, 0.80f, 0.78f, 1},  // teal
         {0.98f, 0.45f, 0.72f, 1},  // pink
     };
