@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The real binary draws through the real renderer: a headless run writes a PNG of its last frame,
+# a run without a display says so in one line and carries on headless, and a screenshot that
+# cannot be written fails the run with the path in the message.
+set -euo pipefail
+tether="$1"
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+fail() {
+  echo "screenshot: $1" >&2
+  [[ $# -gt 1 ]] && echo "$2" >&2
+  exit 1
+}
+
+# Width and height of a PNG, from its header.
+png_size() {
+  python3 - "$1" <<'PY'
+import struct, sys
+with open(sys.argv[1], 'rb') as f:
+    head = f.read(24)
+assert head[:8] == b'\x89PNG\r\n\x1a\n', 'not a PNG'
+print('%dx%d' % struct.unpack('>II', head[16:24]))
+PY
+}
+
+out=$("$tether" --headless --demo --frames 30 --size 540x960 --screenshot "$tmp/shots/demo.png" --data-dir "$tmp/data" 2>&1) ||
+  fail "the headless screenshot run failed" "$out"
+[[ -f "$tmp/shots/demo.png" ]] || fail "no PNG written" "$out"
+[[ "$(png_size "$tmp/shots/demo.png")" == "540x960" ]] || fail "the PNG is $(png_size "$tmp/shots/demo.png"), not 540x960"
+
+# CTest runs with SDL's offscreen driver: no display for a window.
+out=$("$tether" --demo --frames 5 --data-dir "$tmp/data" 2>&1) || fail "the run without a display failed" "$out"
+[[ "$(grep -c "no display here" <<<"$out")" == 1 ]] || fail "expected one line saying there is no display" "$out"
+
+if out=$("$tether" --headless --demo --frames 2 --screenshot /proc/no-such-folder/shot.png --data-dir "$tmp/data" 2>&1); then
+  fail "a screenshot that cannot be written must fail the run" "$out"
+fi
+grep -qF "/proc/no-such-folder/shot.png" <<<"$out" || fail "the error must name the file" "$out"
+echo "screenshot: ok"
