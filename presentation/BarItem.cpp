@@ -6,7 +6,11 @@ void BarItem::OnCreate() { _animator = GetComponent<engine::Animator>(); }
 
 void BarItem::Setup(const engine::Sprite& item) {
     _icon = item;
-    if (engine::Image* image = _itemImage.Get()) image->SetSprite(item);
+    if (engine::Image* image = _itemImage.Get()) {
+        image->SetSprite(item);
+        // Without a picture the image would be a plain square: the slot shows no icon instead.
+        image->SetEnabled(item.Valid());
+    }
 }
 
 void BarItem::Activate() {

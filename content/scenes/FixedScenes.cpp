@@ -1,13 +1,17 @@
 // The start-up, splash, services and UI scenes, as the editor would have laid them out.
 #include "content/Build.h"
+#include "content/ui/ScreenTemplates.h"
 #include "core/Startup/Bootstrap.h"
 #include "core/Startup/TargetFramerate.h"
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "presentation/InputService.h"
 #include "presentation/TransitionController.h"
+#include "presentation/UI/UIController.h"
+#include "presentation/UI/UIService.h"
 #include "services/AdsService.h"
 #include "services/AnalyticsEvents.h"
 #include "services/FeedbackService.h"
@@ -60,9 +64,29 @@ static TransitionController* BuildTransition() {
     return transition;
 }
 
+// The screens' canvas, laid out for a phone held upright and scaled to the real screen, the
+// screen controller that makes every screen from its template, and the event system that finds
+// the control under each finger.
 void BuildUIScene(engine::Scene&) {
-    auto* ui = engine::CreateObject("UI")->AddComponent<UIControllerStandIn>();
-    ui->_transition = BuildTransition();
+    ui::RegisterScreenTemplates();
+    engine::SceneObject* root = engine::CreateUiObject("UI");
+    auto* canvas = root->AddComponent<engine::Canvas>();
+    canvas->scaleMode = engine::Canvas::ScaleMode::ScaleWithScreenSize;
+    canvas->referenceResolution = {1080, 1920};
+    canvas->matchWidthOrHeight = 0.5f;
+    engine::SceneObject* screens = engine::CreateUiObject("Screens", &root->GetTransform());
+    screens->GetComponent<engine::RectTransform>()->Stretch();
+
+    auto* controller = root->AddComponent<UIController>();
+    controller->_container = screens->GetComponent<engine::RectTransform>();
+    controller->_canvas = canvas;
+    controller->_transition = BuildTransition();
+    for (const char* name : {ui::GAME_UI_TEMPLATE, ui::VICTORY_UI_TEMPLATE, ui::DEFEAT_UI_TEMPLATE, ui::TITLE_UI_TEMPLATE})
+        if (engine::SceneObject* screen = engine::FindTemplate(name))
+            controller->_uiScreens.emplace_back(screen->GetComponent<BaseUI>());
+    root->AddComponent<UIService>();
+
+    engine::CreateObject("EventSystem")->AddComponent<engine::EventSystem>();
 }
 
 }  // namespace content

@@ -1,34 +1,14 @@
 #pragma once
 // Stand-ins for the services not built yet, so that every slot of Services answers until the real
-// service is built. Each keeps the state its interface exposes and otherwise does nothing: no
-// screen exists, nothing is baked or played.
+// service is built. Each keeps the state its interface exposes and otherwise does nothing: nothing
+// is baked or played.
 #include <string>
 
 #include "core/Services/IAudioService.h"
 #include "core/Services/ILocalisationService.h"
 #include "core/Services/INavigationService.h"
-#include "core/Services/IUIController.h"
 #include "core/Services/ServiceSlot.h"
 #include "engine/core/Component.h"
-#include "presentation/TransitionController.h"
-
-// No screens yet; the screen transition is the real one, set by the UI scene's builder.
-class UIControllerStandIn : public engine::ComponentT<UIControllerStandIn>, public IUIController {
-public:
-    static inline ServiceSlot<IUIController>& Instance = ServiceSlot<IUIController>::Slot;
-
-    engine::Ref<TransitionController> _transition;
-
-    void HideAll() override {}
-    ITransitionController* Transition() const override { return _transition.Get(); }
-    engine::Canvas* Canvas() const override { return nullptr; }
-    BaseUI* GetScreen(std::type_index) const override { return nullptr; }
-
-    void RemapRefs(engine::RefRemapper& r) override { r(_transition); }
-
-protected:
-    void OnCreate() override { Instance = this; }
-};
 
 class NavigationServiceStandIn : public engine::ComponentT<NavigationServiceStandIn>, public INavigationService {
 public:

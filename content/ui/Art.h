@@ -1,0 +1,24 @@
+#pragma once
+// The interface's pictures, drawn in code: rounded panels and buttons (white, so that one picture
+// serves every colour the image is given), the bar's item icons named as GameConfig's BlocksData
+// names them ("Star", "Heart", …), stars, badges and the tutorial's touch mark.
+namespace content::ui {
+
+inline constexpr const char* PANEL_SPRITE = "ui/panel";
+inline constexpr const char* BUTTON_SPRITE = "ui/button";
+inline constexpr const char* ROUND_BUTTON_SPRITE = "ui/round-button";
+inline constexpr const char* SLOT_SPRITE = "ui/slot";
+inline constexpr const char* RESTART_ICON_SPRITE = "ui/icon-restart";
+inline constexpr const char* NEXT_ICON_SPRITE = "ui/icon-next";
+inline constexpr const char* CHECK_BADGE_SPRITE = "ui/check-badge";
+inline constexpr const char* STAR_SPRITE = "ui/star";
+inline constexpr const char* GLOW_SPRITE = "ui/glow";
+inline constexpr const char* TOUCH_SPRITE = "ui/touch";
+
+// The icon of each item model, in the order of content::meshes::ItemKind.
+const char* ItemIconName(int kind);
+
+// Draws and registers every picture once per run; later calls find them registered.
+void RegisterUiArt();
+
+}  // namespace content::ui
