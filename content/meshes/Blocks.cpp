@@ -100,11 +100,13 @@ MeshPtr Build(BlockKind kind, int detail) {
     switch (kind) {
         case BlockKind::Matching:
             mesh->name = "Block Matching";
-            b.RoundedBox(Vec3(0), Vec3(kHalf), 0.17f, seg, white, kFaces);
+            if (detail == 0) b.RoundedBox(Vec3(0), Vec3(kHalf), 0.17f, seg, white, kFaces);
+            else b.BevelBox(Vec3(kHalf), 0.17f, white);
             break;
         case BlockKind::Moving: {
             mesh->name = "Block Moving";
-            b.RoundedBox(Vec3(0), Vec3(kHalf), 0.12f, seg, white, kFaces);
+            if (detail == 0) b.RoundedBox(Vec3(0), Vec3(kHalf), 0.12f, seg, white, kFaces);
+            else b.BevelBox(Vec3(kHalf), 0.12f, white);
             const Color arrow{0.50f, 0.31f, 0.17f, 1};
             for (int i = 0; i < 4; ++i) Arrow(b, 90.0f * static_cast<float>(i), arrow, detail == 0);
             if (detail == 0) {
@@ -115,7 +117,8 @@ MeshPtr Build(BlockKind kind, int detail) {
         }
         case BlockKind::Death: {
             mesh->name = "Block Death";
-            b.RoundedBox(Vec3(0), Vec3(kHalf), 0.1f, seg, {0.26f, 0.23f, 0.32f, 1}, kFaces);
+            if (detail == 0) b.RoundedBox(Vec3(0), Vec3(kHalf), 0.1f, seg, {0.26f, 0.23f, 0.32f, 1}, kFaces);
+            else b.BevelBox(Vec3(kHalf), 0.1f, {0.26f, 0.23f, 0.32f, 1});
             // A recessed panel of red and black stripes on the face.
             const float half = 0.31f;
             const Color red{1.0f, 0.24f, 0.22f, 1}, dark{0.13f, 0.11f, 0.16f, 1};
@@ -127,7 +130,8 @@ MeshPtr Build(BlockKind kind, int detail) {
         }
         case BlockKind::Freeze: {
             mesh->name = "Block Freeze";
-            b.RoundedBox(Vec3(0), Vec3(kHalf), 0.06f, 1, white, kFaces);
+            if (detail == 0) b.RoundedBox(Vec3(0), Vec3(kHalf), 0.06f, 1, white, kFaces);
+            else b.BevelBox(Vec3(kHalf), 0.06f, white);
             Snowflake(b, Color{1.25f, 1.3f, 1.35f, 1}, detail == 0);
             break;
         }

@@ -90,6 +90,44 @@ void MeshBuilder::RoundedBox(const Vec3& center, const Vec3& half, float radius,
     }
 }
 
+void MeshBuilder::BevelBox(const Vec3& half, float bevel, const Color& color) {
+    bevel = std::clamp(bevel, 0.0f, std::min({half.x, half.y, half.z}));
+    const float ix = half.x - bevel, iy = half.y - bevel;
+    const float front = -half.z, rim = -half.z + bevel, back = half.z;
+    const float d = bevel * 0.70710678f;
+    // Corners counter-clockwise from the lower right; at each, the end of one side, the
+    // corner's middle and the start of the next side.
+    const Vec2 corner[4] = {{ix, -iy}, {ix, iy}, {-ix, iy}, {-ix, -iy}};
+    const Vec2 before[4] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+    const Vec2 after[4] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+    std::vector<uint32_t> inner, outer, backRing;
+    for (int k = 0; k < 4; ++k)
+        inner.push_back(Vertex(Vec3(corner[k], front), Vec3(0, 0, -1), Vec2(0.5f), color));
+    for (int k = 0; k < 4; ++k) {
+        const Vec2 mid = glm::normalize(before[k] + after[k]);
+        const Vec2 pts[3] = {corner[k] + before[k] * bevel, corner[k] + mid * (d * 1.41421356f),
+                             corner[k] + after[k] * bevel};
+        const Vec2 nrm[3] = {before[k], mid, after[k]};
+        for (int j = 0; j < 3; ++j) {
+            outer.push_back(Vertex(Vec3(pts[j], rim), Vec3(nrm[j], 0), Vec2(0.5f), color));
+            backRing.push_back(Vertex(Vec3(pts[j], back), Vec3(nrm[j], 0), Vec2(0.5f), color));
+        }
+    }
+    Quad(inner[0], inner[1], inner[2], inner[3]);
+    for (int k = 0; k < 4; ++k) {
+        const uint32_t a = outer[static_cast<size_t>(k * 3)], c = outer[static_cast<size_t>(k * 3 + 1)],
+                       b = outer[static_cast<size_t>(k * 3 + 2)];
+        const uint32_t nextA = outer[static_cast<size_t>(((k + 1) % 4) * 3)];
+        Triangle(inner[static_cast<size_t>(k)], a, c);
+        Triangle(inner[static_cast<size_t>(k)], c, b);
+        Quad(inner[static_cast<size_t>(k)], b, nextA, inner[static_cast<size_t>((k + 1) % 4)]);
+    }
+    for (size_t i = 0; i < outer.size(); ++i) {
+        const size_t j = (i + 1) % outer.size();
+        Quad(outer[i], outer[j], backRing[j], backRing[i]);
+    }
+}
+
 void MeshBuilder::Extrude(const std::vector<Vec2>& outline, float front, float back, float bevel, int bevelSteps,
                           const Color& color, bool closeBack) {
     const size_t n = outline.size();

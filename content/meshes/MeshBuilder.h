@@ -29,6 +29,11 @@ public:
     void RoundedBox(const Vec3& center, const Vec3& half, float radius, int segments, const Color& color,
                     const bool faces[6] = nullptr);
 
+    // A cheap stand-in for a rounded box seen from the front (-z): a flat face, one bevel ring
+    // whose normals turn from the face to the sides (so it shades round), and the side walls;
+    // no back. 28 vertices.
+    void BevelBox(const Vec3& half, float bevel, const Color& color);
+
     // A flat outline (clockwise seen from -z, in the xy plane) extruded from z = front to
     // z = back, its front rim rounded by `bevel` in `bevelSteps` steps. The back is left open
     // when `closeBack` is false.

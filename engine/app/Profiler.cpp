@@ -1,6 +1,9 @@
 #include "engine/app/Profiler.h"
 
 #include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <time.h>
 
 #include <chrono>
@@ -98,14 +101,29 @@ int Profiler::LastFrameCount(std::string_view name) {
     return s ? s->lastCount : 0;
 }
 
+namespace {
+// The process's resident memory, for when the allocator keeps no figures of its own (under a
+// sanitizer, say).
+int64_t ResidentBytes() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<int64_t>(resident) * sysconf(_SC_PAGESIZE);
+}
+}  // namespace
+
 int64_t Profiler::TotalAllocatedMemory() {
     struct mallinfo2 m = mallinfo2();
-    return static_cast<int64_t>(m.uordblks + m.hblkhd);
+    const int64_t used = static_cast<int64_t>(m.uordblks + m.hblkhd);
+    return used > 0 ? used : ResidentBytes();
 }
 
 int64_t Profiler::TotalReservedMemory() {
     struct mallinfo2 m = mallinfo2();
-    return static_cast<int64_t>(m.arena + m.hblkhd);
+    const int64_t held = static_cast<int64_t>(m.arena + m.hblkhd);
+    return held > 0 ? held : ResidentBytes();
 }
 
 int64_t Profiler::TotalUnusedReservedMemory() {
