@@ -89,9 +89,43 @@ SceneObject* World::Create(const std::string& name, Transform* parent, Scene* sc
     return o;
 }
 
+namespace {
+
+enum StepBits : unsigned char { kPhysicsStepBit = 1, kUpdateBit = 2, kLateUpdateBit = 4, kAllSteps = 7 };
+
+}  // namespace
+
+// Which per-step callbacks the component's class overrides. A board holds tens of thousands of
+// components (bodies, colliders, renderers, markers) that override none of them; calling their
+// empty callbacks three times a frame costs more than the game's own work. With GCC the final
+// overrider of each callback is read from the object and compared with the engine's empty one;
+// elsewhere every component is called, as before.
+unsigned char World::StepsOf(Component* c) {
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+    using Fn = void (*)(Component*);
+    struct Plain final : ComponentT<Plain> {};
+    static Plain plain;
+    static const Fn emptyPhysics = (Fn)(plain.*(&Component::OnPhysicsStep));
+    static const Fn emptyUpdate = (Fn)(plain.*(&Component::OnUpdate));
+    static const Fn emptyLate = (Fn)(plain.*(&Component::OnLateUpdate));
+    unsigned char steps = 0;
+    if ((Fn)(c->*(&Component::OnPhysicsStep)) != emptyPhysics) steps |= kPhysicsStepBit;
+    if ((Fn)(c->*(&Component::OnUpdate)) != emptyUpdate) steps |= kUpdateBit;
+    if ((Fn)(c->*(&Component::OnLateUpdate)) != emptyLate) steps |= kLateUpdateBit;
+    return steps;
+#pragma GCC diagnostic pop
+#else
+    (void)c;
+    return kAllSteps;
+#endif
+}
+
 void World::Register(Component* c) {
     c->registryIndex_ = static_cast<int>(components_.size());
     components_.push_back(c);
+    steps_.push_back(StepsOf(c));
     ++liveComponents_;
     if (buildDepth_ > 0) builtObjects_.emplace_back(c->object_);
 }
@@ -335,10 +369,12 @@ void World::Compact() {
     for (size_t i = 0; i < components_.size(); ++i) {
         if (Component* c = components_[i]) {
             c->registryIndex_ = static_cast<int>(j);
+            steps_[j] = steps_[i];
             components_[j++] = c;
         }
     }
     components_.resize(j);
+    steps_.resize(j);
     holes_ = 0;
 }
 
@@ -394,10 +430,11 @@ void World::RunPendingStarts() {
     }
 }
 
-#define TETHER_RUN_STEP(step)                                          \
+#define TETHER_RUN_STEP(step, bit)                                     \
     ++iterating_;                                                      \
     const size_t n = components_.size();                               \
     for (size_t i = 0; i < n; ++i) {                                   \
+        if (!(steps_[i] & (bit))) continue;                            \
         Component* c = components_[i];                                 \
         if (c && c->live_ && c->started_) Guard(c, #step, [c] { c->step(); }); \
     }                                                                  \
@@ -405,17 +442,17 @@ void World::RunPendingStarts() {
 
 void World::RunPhysicsStep() {
     RunPendingStarts();
-    TETHER_RUN_STEP(OnPhysicsStep)
+    TETHER_RUN_STEP(OnPhysicsStep, kPhysicsStepBit)
 }
 
 void World::RunUpdate() {
     RunPendingStarts();
-    TETHER_RUN_STEP(OnUpdate)
+    TETHER_RUN_STEP(OnUpdate, kUpdateBit)
     // Objects created during the frame's steps get their first-frame step in this same frame.
     RunPendingStarts();
 }
 
-void World::RunLateUpdate() { TETHER_RUN_STEP(OnLateUpdate) }
+void World::RunLateUpdate() { TETHER_RUN_STEP(OnLateUpdate, kLateUpdateBit) }
 
 #undef TETHER_RUN_STEP
 

@@ -98,6 +98,7 @@ private:
     World();
 
     void Register(Component* c);
+    static unsigned char StepsOf(Component* c);
     void Awaken(SceneObject* o);
     void EnsureLive(Component* c);
     void EnsureNotLive(Component* c);
@@ -110,6 +111,9 @@ private:
     void Guard(Component* c, const char* step, F&& f);
 
     std::vector<Component*> components_;
+    // Beside each entry of components_: which of the per-step callbacks its class overrides
+    // (bits of StepBits in World.cpp). The three step loops skip the others without touching them.
+    std::vector<unsigned char> steps_;
     size_t liveComponents_ = 0;
     size_t holes_ = 0;
     size_t objectCount_ = 0;

@@ -1,0 +1,56 @@
+// The frame's step loops call only the components whose classes override a step; an override
+// reached through any depth of base classes, or a copy, still gets every call it is owed.
+#include <string>
+#include <vector>
+
+#include "Fixture.h"
+#include "engine/core/World.h"
+#include "engine/time/Time.h"
+
+using namespace engine;
+using enginetest::EngineTest;
+
+namespace {
+
+std::vector<std::string> g_steps;
+
+class Updates : public ComponentT<Updates> {
+protected:
+    void OnUpdate() override { g_steps.push_back(Object().Name() + ".update"); }
+};
+
+// Adds a late step on top of an inherited update.
+class UpdatesAndLate : public ComponentT<UpdatesAndLate, Updates> {
+protected:
+    void OnLateUpdate() override { g_steps.push_back(Object().Name() + ".late"); }
+};
+
+// Overrides nothing itself: its base's steps are its own.
+class Inherits : public ComponentT<Inherits, UpdatesAndLate> {};
+
+class Physics : public ComponentT<Physics> {
+protected:
+    void OnPhysicsStep() override { g_steps.push_back(Object().Name() + ".physics"); }
+};
+
+class Nothing : public ComponentT<Nothing> {};
+
+TEST_F(EngineTest, EachComponentGetsExactlyTheStepsItsClassOverrides) {
+    g_steps.clear();
+    CreateObject("a")->AddComponent<Updates>();
+    CreateObject("b")->AddComponent<UpdatesAndLate>();
+    CreateObject("c")->AddComponent<Inherits>();
+    CreateObject("d")->AddComponent<Physics>();
+    CreateObject("e")->AddComponent<Nothing>();
+    SceneObject* original = CreateObject("f");
+    original->AddComponent<Physics>();
+    Instantiate(*original)->SetName("g");
+    const long long steps = Time::PhysicsStepCount();
+    Frames(1, 0.02);
+    ASSERT_EQ(Time::PhysicsStepCount(), steps + 1);
+    const std::vector<std::string> expected = {"d.physics", "f.physics", "g.physics", "a.update",
+                                               "b.update",  "c.update",  "b.late",    "c.late"};
+    EXPECT_EQ(g_steps, expected);
+}
+
+}  // namespace
