@@ -187,20 +187,42 @@ bool Block::EachOnPath(Vec2 position, Visit&& visit) const {
 // Both questions below depend only on which colliders lie on the three rays, never on their
 // order, so the rays stop at the first hit that settles the answer instead of collecting and
 // sorting every block across the board (GetBlocksOnPath gives the full list).
+//
+// A hit is judged by the matching block of the hit collider's object. Only two objects can
+// give an answer other than "an obstacle": this block's and its partner's, so their blocks are
+// looked up once per test and every other hit is an obstacle without a look-up.
+
+const Block* Block::BlockOfObject() const {
+    const engine::SceneObject* object = &Object();
+    const size_t n = object->Components().size();
+    if (object != _lookedUpOn || n != _componentsSeen) {
+        _lookedUpOn = object;
+        _componentsSeen = n;
+        _blockOfObject = object->GetComponent<Block>();
+    }
+    return _blockOfObject;
+}
 
 bool Block::CheckFreePath(Vec2 position) const {
-    return EachOnPath(position, [this](const engine::RaycastHit2D& hit) {
-        const Block* other = hit.Collider ? hit.Collider->Object().GetComponent<Block>() : nullptr;
-        return other == this;
+    const engine::SceneObject* own = &Object();
+    const bool ownIsThis = BlockOfObject() == this;
+    return EachOnPath(position, [own, ownIsThis](const engine::RaycastHit2D& hit) {
+        return hit.Collider && &hit.Collider->Object() == own && ownIsThis;
     });
 }
 
 bool Block::CheckConnectToBlock() const {
     const Block* partner = _connectedBlock.Get();
     if (!partner) return false;
+    const engine::SceneObject* own = &Object();
+    const engine::SceneObject* partnerObject = &partner->Object();
+    const Block* ownBlock = BlockOfObject();
+    const Block* partnerBlock = own == partnerObject ? ownBlock : partner->BlockOfObject();
     bool reachesPartner = false;
     const bool clear = EachOnPath(partner->Position(), [&](const engine::RaycastHit2D& hit) {
-        const Block* other = hit.Collider ? hit.Collider->Object().GetComponent<Block>() : nullptr;
+        if (!hit.Collider) return false;
+        const engine::SceneObject* object = &hit.Collider->Object();
+        const Block* other = object == own ? ownBlock : object == partnerObject ? partnerBlock : nullptr;
         if (!other || (other != partner && other != this)) return false;
         reachesPartner = reachesPartner || other == partner;
         return true;

@@ -96,6 +96,12 @@ private:
     // Hands every hit of the three rays to `visit` until it answers false; false then.
     template <class Visit>
     bool EachOnPath(engine::Vec2 position, Visit&& visit) const;
+    // The matching block its object answers with, which is this block unless another came
+    // before it; remembered against the object and its component count (a copy asks afresh).
+    const Block* BlockOfObject() const;
+    mutable const engine::SceneObject* _lookedUpOn = nullptr;
+    mutable size_t _componentsSeen = 0;
+    mutable const Block* _blockOfObject = nullptr;
     engine::Routine DelayedInit(Block* connectedBlock, bool isMain);
     void SetKinematic(bool kinematic);
 

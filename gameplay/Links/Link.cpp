@@ -63,14 +63,28 @@ void Link::OnPhysicsStep() {
         // Every bone faces the same way: x along the link towards the second block, y towards
         // the camera.
         const engine::Quat rotation = engine::LookRotation(glm::cross(down, Vec3(dir, 0)), down);
+        // Bones are normally the link's own children: their local placement comes from one
+        // inverse of the link's transform rather than one per bone. A bone already where it
+        // belongs is left alone: a resting board then moves no transform at all, and physics
+        // skips its scans.
+        engine::Transform& root = GetTransform();
+        const engine::Mat4 toLocal = root.WorldToLocal();
+        const engine::Quat localRotation = glm::inverse(root.Rotation()) * rotation;
         const size_t n = _bones.size();
         for (size_t i = 0; i < n; ++i) {
             engine::SceneObject* bone = _bones[i].Get();
             if (!bone) continue;
             const float t = n > 1 ? std::clamp(static_cast<float>(i) / static_cast<float>(n - 1), 0.0f, 1.0f) : 0.0f;
+            const Vec3 world = Vec3(a + (b - a) * t, 0) - Vec3(0, 0, 1) * (offset * s);
             engine::Transform& bt = bone->GetTransform();
-            bt.SetPosition(Vec3(a + (b - a) * t, 0) - Vec3(0, 0, 1) * (offset * s));
-            bt.SetRotation(rotation);
+            if (bt.Parent() == &root) {
+                const Vec3 local(toLocal * engine::Vec4(world, 1));
+                if (bt.LocalPosition() != local) bt.SetLocalPosition(local);
+                if (bt.LocalRotation() != localRotation) bt.SetLocalRotation(localRotation);
+            } else {
+                bt.SetPosition(world);
+                bt.SetRotation(rotation);
+            }
         }
     }
     // Merged, removed or gone: the link goes with its pair and, hidden, gets no more steps.
