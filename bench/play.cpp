@@ -1,0 +1,240 @@
+// Frames of play: a typical level under a dragging finger, the 20 x 20 and 50 x 50 boards, and
+// beside the big board the physics work its frame asks for (the connection rays of every pair
+// and one 2D step) done on its own, so that what the game adds on top can be read off.
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+#include "content/templates/BoardTemplates.h"
+#include "core/Configs/Configs.h"
+#include "core/Configs/GameConfig.h"
+#include "core/Services/IGameService.h"
+#include "core/Services/ServiceSlot.h"
+#include "engine/app/FrameLoop.h"
+#include "engine/core/Screen.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/physics2d/Collider2D.h"
+#include "engine/physics2d/Physics2D.h"
+#include "engine/physics2d/Physics2DWorld.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/SceneManager.h"
+#include "gameplay/Block.h"
+#include "gameplay/GameSequence.h"
+#include "gameplay/LevelGrid.h"
+#include "presentation/InputService.h"
+
+namespace {
+
+using engine::Vec2;
+using engine::Vec3;
+
+constexpr double kStep = 0.02;  // one frame, one physics step
+
+// n x n matching blocks, each paired with another picked at random anywhere on the board.
+ShapeGrid RandomlyLinked(int n, uint32_t seed) {
+    ShapeGrid g;
+    std::vector<GridPosition> cells;
+    for (int y = 0; y < n; ++y) {
+        g.Rows.push_back({std::vector<int32_t>(static_cast<size_t>(n), 1)});
+        for (int x = 0; x < n; ++x) cells.emplace_back(x, y);
+    }
+    std::mt19937 rng(seed);
+    std::shuffle(cells.begin(), cells.end(), rng);
+    for (size_t i = 0; i + 1 < cells.size(); i += 2) {
+        g.From.push_back(cells[i]);
+        g.To.push_back(cells[i + 1]);
+    }
+    return g;
+}
+
+// Eight columns by five rows: eighteen pairs, most kept from their partners by another pair, a
+// moving block, a death block on a matching block, a freeze block and a void cell.
+ShapeGrid TypicalLevel() {
+    ShapeGrid g;
+    g.Rows = {{{1, 1, 1, 1, 1, 1, 1, 1}},
+              {{1, 1, 2, 1, 1, 4, 1, 1}},
+              {{1, 1, 1, 3, 1, 1, 1, 1}},
+              {{1, 1, 1, 1, 1, 5, 1, 1}},
+              {{1, 1, 1, 1, 1, 1, 1, 1}}};
+    std::vector<GridPosition> cells;
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 8; ++x)
+            if (g.Rows[static_cast<size_t>(y)].Columns[static_cast<size_t>(x)] == 1) cells.emplace_back(x, y);
+    // Each block with the one two places further on in row order: neighbours stand between.
+    for (size_t i = 0; i + 2 < cells.size(); i += 4) {
+        g.From.push_back(cells[i]);
+        g.To.push_back(cells[i + 2]);
+        g.From.push_back(cells[i + 1]);
+        g.To.push_back(cells[i + 3]);
+    }
+    return g;
+}
+
+class NoGame : public engine::ComponentT<NoGame>, public IGameService {
+public:
+    int32_t Level() const override { return 1; }
+    void Init() override {}
+    void DeInit() override {}
+    void Victory() override {}
+    void Defeat() override {}
+
+protected:
+    void OnCreate() override { ServiceSlot<IGameService>::Slot = this; }
+};
+
+void Configure(int width) {
+    GameConfig* c = Tarvo::Configs::Configs::Get<GameConfig>();
+    using engine::TemplateRef;
+    c->GridObjectsData.GridObjects = {{TemplateRef(content::MATCHING_BLOCK_TEMPLATE), {}},
+                                      {TemplateRef(content::MOVING_BLOCK_TEMPLATE), {}},
+                                      {TemplateRef(content::DEATH_BLOCK_TEMPLATE), {}},
+                                      {TemplateRef(content::FREEZE_BLOCK_TEMPLATE), {}},
+                                      {TemplateRef(content::VOID_BLOCK_TEMPLATE), {}}};
+    c->SwapPointPrefab = TemplateRef(content::CELL_MARKER_TEMPLATE);
+    c->LinkPrefab = TemplateRef(content::LINK_TEMPLATE);
+    c->MergeParticles = TemplateRef(content::MERGE_EFFECT_TEMPLATE);
+    c->BlockLayer = 1 << content::BLOCK_LAYER;
+    c->BlocksData.clear();
+    for (int k = 0; k < 8; ++k) c->BlocksData.push_back({TemplateRef(content::ItemTemplateName(k)), "icon"});
+    c->BlockMaterials = {"Pair 0", "Pair 1", "Pair 2", "Pair 3", "Pair 4", "Pair 5", "Pair 6", "Pair 7"};
+    // Cells of one world unit, as the shipped levels' blocks are; the camera stands back far
+    // enough to see the whole board.
+    c->ReferenseWidth = 3;
+    c->ReferenseScale = 1;
+    c->SecondReferenseWidth = 4;
+    c->SecondReferenseScale = 1;
+    (void)width;
+}
+
+// A fresh engine with a level scene playing `shape`, its board built and settled.
+GameSequence* Play(const ShapeGrid& shape) {
+    engine::ResetEngine();
+    engine::Screen::SetSize(1080, 1920);
+    content::RegisterBoardTemplates();
+    int width = 0;
+    for (const auto& row : shape.Rows) width = std::max(width, static_cast<int>(row.Columns.size()));
+    Configure(width);
+    GameSequence* sequence = nullptr;
+    engine::SceneManager::Get().SetBuildList({{"Level", [&, width](engine::Scene&) {
+                                                   auto* cam = engine::CreateObject("Main Camera");
+                                                   cam->GetTransform().SetPosition({0, 0, -10.0f * std::max(1.0f, static_cast<float>(width) / 5.0f)});
+                                                   cam->AddComponent<engine::Camera>()->IsMain = true;
+                                                   auto* grid = engine::CreateObject("Level")->AddComponent<LevelGrid>();
+                                                   grid->ShapeGrid = shape;
+                                                   sequence = engine::CreateObject("GameSequence")->AddComponent<GameSequence>();
+                                                   sequence->_gridParent = engine::CreateObject("Grid");
+                                                   sequence->_grid = grid;
+                                                   engine::SceneObject* services = engine::CreateObject("Services");
+                                                   services->AddComponent<InputService>();
+                                                   services->AddComponent<NoGame>();
+                                               }}});
+    engine::SceneManager::Get().SetActiveScene(engine::SceneManager::Get().LoadScene(0));
+    for (int i = 0; i < 5; ++i) engine::FrameLoop::RunFrame(kStep);  // the start routine builds the board
+    return sequence;
+}
+
+Vec2 ScreenOf(Vec2 world) { return Vec2(engine::Camera::Main()->WorldToScreenPoint(Vec3(world, 0))); }
+
+// A typical level played: a finger drags one block back and forth across the board, lifting
+// and landing again now and then. Items per second are frames per second.
+void BM_TypicalLevelFrame(benchmark::State& state) {
+    GameSequence* sequence = Play(TypicalLevel());
+    const Block* picked = nullptr;
+    for (const auto& b : sequence->Blocks())
+        if ((picked = dynamic_cast<const Block*>(b.Get()))) break;
+    const Vec2 home = picked->Position();
+    int frame = 0;
+    for (auto _ : state) {
+        const int phase = frame % 120;
+        const Vec2 finger = home + Vec2(0.02f * static_cast<float>(phase % 60), -0.01f * static_cast<float>(phase % 60));
+        if (phase == 0) engine::Input::QueueTouch(0, engine::TouchPhase::Began, ScreenOf(home));
+        else if (phase == 100) engine::Input::QueueTouch(0, engine::TouchPhase::Ended, ScreenOf(finger));
+        else if (phase < 100) engine::Input::QueueTouch(0, engine::TouchPhase::Moved, ScreenOf(finger));
+        engine::FrameLoop::RunFrame(1.0 / 60.0);
+        ++frame;
+    }
+    state.SetItemsProcessed(state.iterations());
+    engine::ResetEngine();
+}
+BENCHMARK(BM_TypicalLevelFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A resting board of n x n randomly linked blocks: one frame of one physics step, every main
+// block's three connection rays included.
+void BM_BoardFrame(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Play(RandomlyLinked(n, 5));
+    for (auto _ : state) engine::FrameLoop::RunFrame(kStep);
+    engine::ResetEngine();
+}
+BENCHMARK(BM_BoardFrame)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The physics that frame asks for and nothing else, on the same board: every main block's
+// connection rays, cast and stopped as the connection test casts and stops them (a ray ends at
+// its first obstacle; a pair's test ends at its first stopped ray), and one step of the 2D world
+// with its contact news.
+void BM_BoardPhysicsOnly(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    GameSequence* sequence = Play(RandomlyLinked(n, 5));
+    struct Pair {
+        Vec2 origins[3];
+        Vec2 dir;
+        float length;
+        const engine::SceneObject* self;
+        const engine::SceneObject* partner;
+    };
+    std::vector<Pair> pairs;
+    const float side = 0.45f * sequence->LevelScaleFactor;
+    for (const auto& ref : sequence->Blocks()) {
+        const auto* b = dynamic_cast<const Block*>(ref.Get());
+        if (!b || !b->IsMain() || !b->ConnectedBlock() || !b->Object().IsActiveInHierarchy()) continue;
+        const Vec2 p = b->Position();
+        const Vec2 d = b->ConnectedBlock()->Position() - p;
+        const float length = glm::length(d);
+        const Vec2 dir = d / length;
+        pairs.push_back({{p, p + side * Vec2(dir.y, -dir.x), p + side * Vec2(-dir.y, dir.x)},
+                         dir,
+                         length,
+                         &b->Object(),
+                         &b->ConnectedBlock()->Object()});
+    }
+    const int layers = 1 << content::BLOCK_LAYER;
+    auto& physics = engine::World::Get().GetSystem<engine::Physics2DWorld>();
+    int clear = 0;
+    int64_t rays = 0;
+    for (auto _ : state) {
+        for (const Pair& pair : pairs) {
+            bool open = true;
+            for (int i = 0; i < 3 && open; ++i, ++rays)
+                open = engine::Physics2D::RaycastEach(pair.origins[i], pair.dir, pair.length, layers,
+                                                      [&pair](const engine::RaycastHit2D& h) {
+                                                          const engine::SceneObject* o = &h.Collider->Object();
+                                                          return o == pair.self || o == pair.partner;
+                                                      });
+            clear += open;
+        }
+        physics.Simulate(static_cast<float>(kStep));
+        physics.AfterSimulate();
+    }
+    benchmark::DoNotOptimize(clear);
+    state.counters["rays"] = benchmark::Counter(static_cast<double>(rays), benchmark::Counter::kAvgIterations);
+    engine::ResetEngine();
+}
+BENCHMARK(BM_BoardPhysicsOnly)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same rays collecting every hit, nearest first, as the rule reads when written plainly.
+void BM_BoardRaysCollectingEveryHit(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    GameSequence* sequence = Play(RandomlyLinked(n, 5));
+    std::vector<const Block*> mains;
+    for (const auto& ref : sequence->Blocks())
+        if (const auto* b = dynamic_cast<const Block*>(ref.Get()); b && b->IsMain()) mains.push_back(b);
+    size_t hits = 0;
+    for (auto _ : state)
+        for (const Block* b : mains) hits += b->GetBlocksOnPath(b->ConnectedBlock()->Position()).size();
+    benchmark::DoNotOptimize(hits);
+    engine::ResetEngine();
+}
+BENCHMARK(BM_BoardRaysCollectingEveryHit)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
