@@ -10,6 +10,7 @@
 
 #include "app/StartupTrace.h"
 #include "content/Build.h"
+#include "content/LevelScene.h"
 #include "content/demo/DemoScene.h"
 #include "core/Services/Services.h"
 #include "core/Services/ServicesEvents.h"
@@ -40,6 +41,7 @@ const std::vector<engine::FlagSpec> kFlags = {
     {"start-level", "K", "open level scene K (from 1) first, as a developer starting from a level"},
     {"until-level", "N", "stop once level number N has been set up"},
     {"save-loop", "N", "advance and save the progress N times, then exit (crash-safety checks)"},
+    {"levels", "DIR", "read the level list and the level files from DIR (default the shipped content/levels)"},
 };
 const std::vector<engine::FlagSpec> kSwitches = {
     {"until-startup", "", "stop once the start-up has asked for the player's level"},
@@ -148,6 +150,8 @@ int main(int argc, char** argv) {
     if (auto saves = WholeNumber(options, "save-loop", 0, 100000000)) return SaveLoop(*saves);
     ApplyGameFlags(options);
 
+    // A level set of one's own (a fixture, a level being made) in place of the shipped one.
+    if (auto levels = options.Value("levels")) content::SetLevelsFolder(*levels);
     content::RegisterGameBuild();
     app::StartupTrace trace;
     trace.Attach();
