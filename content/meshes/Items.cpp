@@ -163,7 +163,7 @@ std::vector<engine::MeshLod> ItemLods(ItemKind kind) {
             {ItemMesh(kind, 2), 100.0f, nullptr, nullptr},
             {ItemMesh(kind, 3), 24.0f, DotSprite(), SpriteMaterial()},
             // Below a few pixels an item is noise on its block: not drawn.
-            {nullptr, 9.0f, nullptr, nullptr}};
+            {nullptr, 12.0f, nullptr, nullptr}};
 }
 
 const char* ItemName(ItemKind kind) {

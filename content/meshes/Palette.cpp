@@ -48,10 +48,9 @@ const std::vector<MaterialPtr>& PairMaterials() {
 
 MaterialPtr CellMarkerMaterial() {
     static const MaterialPtr m = [] {
+        // Opaque: the picture's clear corners are cut out, its edges smoothed by multisampling.
         auto x = Material::Create("Unlit", "Cell Marker");
-        x->blend = engine::BlendMode::Alpha;
-        x->renderQueue = engine::RenderQueue::Transparent;
-        x->SetColor(Material::kAlbedoColor, {1, 1, 1, 0.85f});
+        x->SetColor(Material::kAlbedoColor, {1, 1, 1, 1});
         x->SetTexture(Material::kMainTex, MarkerSprite());
         return x;
     }();

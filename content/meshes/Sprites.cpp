@@ -101,7 +101,7 @@ std::shared_ptr<Texture2D> MarkerSprite() {
         const Color rim{0.99f, 1.0f, 1.0f, 1}, socket{0.82f, 0.88f, 0.96f, 1};
         Color c = Over(rim, socket, Coverage(inner, px * 1.5f));
         const float shade = 1.0f - 0.06f * std::clamp(p.y * 0.5f + 0.5f, 0.0f, 1.0f) * Coverage(inner, px);
-        return Color{c.r * shade, c.g * shade, c.b * shade, a * 0.92f};
+        return Color{c.r * shade, c.g * shade, c.b * shade, a};
     });
     return tex;
 }

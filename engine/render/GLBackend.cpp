@@ -56,8 +56,13 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
-flat out vec4 vEmission;
-flat out vec4 vParams;
+flat out vec4 vEmission;  // w: the packed lighting parameters
+// Fresnel power (to 10), fresnel scale (to 2) and glossiness in one float, eight bits each:
+// every value passed from vertex to fragment costs software GL setup work per triangle.
+float PackParams(vec3 p) {
+    return floor(clamp(p.x, 0.0, 10.2) * 25.0 + 0.5) * 65536.0 + floor(clamp(p.y, 0.0, 2.0) * 127.0 + 0.5) * 256.0
+         + floor(clamp(p.z, 0.0, 1.0) * 255.0 + 0.5);
+}
 void main() {
 #ifdef PRETRANSFORMED
     // Batched on the CPU: already in world space, instance values in every vertex.
@@ -65,8 +70,7 @@ void main() {
     vNormal = aNormal;
     vUv = aUv;
     vColor = aColor;
-    vEmission = vec4(aEmission, 0.0);
-    vParams = vec4(aParams, 0.0);
+    vEmission = vec4(aEmission, PackParams(aParams));
     gl_Position = uViewProj * vec4(aPosition, 1.0);
 }
 #else
@@ -124,8 +128,7 @@ void main() {
     vNormal = wn;
     vUv = aUv;
     vColor = aColor * iAlbedo;
-    vEmission = vec4(iEmission.rgb, 0.0);
-    vParams = iParams;
+    vEmission = vec4(iEmission.rgb, PackParams(iParams.xyz));
     gl_Position = uViewProj * vec4(vWorld, 1.0);
 }
 #endif
@@ -137,9 +140,9 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 flat in vec4 vEmission;
-flat in vec4 vParams;
 uniform sampler2D uMainTex;
 uniform int uHasTexture;
+uniform float uCutoff;
 uniform vec3 uCameraPos;
 uniform vec3 uCameraForward;
 uniform int uOrtho;
@@ -160,7 +163,7 @@ void main() {
     vec4 base = vColor * tex;
     // Pictures standing in for small objects have clear corners; with multisampling their
     // alpha becomes coverage, so the edges stay smooth.
-    if (uHasTexture == 1 && base.a < 0.01) discard;
+    if (uHasTexture == 1 && base.a < uCutoff) discard;
     vec3 N = normalize(vNormal);
     vec3 V = uOrtho == 1 ? -uCameraForward : normalize(uCameraPos - vWorld);
     vec3 L = -uLightDir;
@@ -168,11 +171,14 @@ void main() {
     // Wrapped diffuse: the shadow side stays coloured, as a casual game's toys do.
     float diffuse = clamp(ndl * 0.55 + 0.45, 0.0, 1.0);
     vec3 ambient = mix(uAmbientGround, uAmbientSky, N.y * 0.5 + 0.5);
-    float gloss = clamp(vParams.z, 0.0, 1.0);
+    float pk = vEmission.w;
+    float gloss = mod(pk, 256.0) / 255.0;
+    float rimScale = mod(floor(pk / 256.0), 256.0) / 127.0;
+    float rimPower = floor(pk / 65536.0) / 25.0;
     vec3 H = normalize(L + V);
     float spec = pow(max(dot(N, H), 0.0), mix(10.0, 90.0, gloss)) * gloss * 0.6 * smoothstep(-0.1, 0.2, ndl);
     float facing = clamp(dot(N, V), 0.0, 1.0);
-    float rim = pow(1.0 - facing, max(vParams.x, 0.05)) * vParams.y;
+    float rim = pow(1.0 - facing, max(rimPower, 0.05)) * rimScale;
     vec3 c = base.rgb * (ambient * 0.5 + uLightColor * diffuse * 0.72)
            + uLightColor * spec
            + rim * mix(vec3(1.0), base.rgb, 0.25)
@@ -180,9 +186,75 @@ void main() {
     oColor = vec4(c, base.a);
 #else
     vec4 base = vColor * tex;
-    if (uHasTexture == 1 && base.a < 0.01) discard;
+    if (uHasTexture == 1 && base.a < uCutoff) discard;
     oColor = base + vec4(vEmission.rgb, 0.0);
 #endif
+}
+)";
+
+// Tiny camera-facing pictures as points: one vertex each instead of four.
+const char* kPointVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in float aSize;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aAngle;
+layout(location = 4) in vec3 aEmission;
+uniform mat4 uViewProj;
+uniform float uPointScale;
+out vec4 vColor;
+flat out vec3 vEmission;
+flat out vec2 vTurn;
+void main() {
+    gl_Position = uViewProj * vec4(aPosition, 1.0);
+    gl_PointSize = max(1.0, aSize * uPointScale / gl_Position.w);
+    vColor = aColor;
+    vEmission = aEmission;
+    vTurn = vec2(cos(aAngle), sin(aAngle));
+}
+)";
+
+const char* kPointFragment = R"(
+in vec4 vColor;
+flat in vec3 vEmission;
+flat in vec2 vTurn;
+uniform sampler2D uMainTex;
+uniform float uCutoff;
+out vec4 oColor;
+void main() {
+    // Points count from the top left; pictures from the bottom left. Turn with the object.
+    vec2 p = vec2(gl_PointCoord.x, 1.0 - gl_PointCoord.y) - 0.5;
+    vec2 uv = vec2(vTurn.x * p.x + vTurn.y * p.y, -vTurn.y * p.x + vTurn.x * p.y) + 0.5;
+    vec4 c = vColor * texture(uMainTex, uv);
+    if (c.a < uCutoff) discard;
+    oColor = c + vec4(vEmission, 0.0);
+}
+)";
+
+// Edge smoothing of the finished picture (the well-known fast approximate method): software GL
+// pays for multisampling on the main thread, a full-screen pass costs it nothing there.
+const char* kSmoothFragment = R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform vec2 uTexel;
+out vec4 oColor;
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+    vec3 nw = texture(uScene, vUv + vec2(-1.0, -1.0) * uTexel).rgb;
+    vec3 ne = texture(uScene, vUv + vec2(1.0, -1.0) * uTexel).rgb;
+    vec3 sw = texture(uScene, vUv + vec2(-1.0, 1.0) * uTexel).rgb;
+    vec3 se = texture(uScene, vUv + vec2(1.0, 1.0) * uTexel).rgb;
+    vec3 m = texture(uScene, vUv).rgb;
+    float lnw = Luma(nw), lne = Luma(ne), lsw = Luma(sw), lse = Luma(se), lm = Luma(m);
+    float lmin = min(lm, min(min(lnw, lne), min(lsw, lse)));
+    float lmax = max(lm, max(max(lnw, lne), max(lsw, lse)));
+    vec2 dir = vec2(-((lnw + lne) - (lsw + lse)), (lnw + lsw) - (lne + lse));
+    float reduce = max((lnw + lne + lsw + lse) * (0.25 / 8.0), 1.0 / 128.0);
+    float rcpMin = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+    dir = clamp(dir * rcpMin, vec2(-8.0), vec2(8.0)) * uTexel;
+    vec3 a = 0.5 * (texture(uScene, vUv + dir * (1.0 / 3.0 - 0.5)).rgb + texture(uScene, vUv + dir * (2.0 / 3.0 - 0.5)).rgb);
+    vec3 b = a * 0.5 + 0.25 * (texture(uScene, vUv - dir * 0.5).rgb + texture(uScene, vUv + dir * 0.5).rgb);
+    float lb = Luma(b);
+    oColor = vec4((lb < lmin || lb > lmax) ? a : b, 1.0);
 }
 )";
 
@@ -280,7 +352,7 @@ struct Program {
     GLuint id = 0;
     GLint viewProj = -1, bones = -1, mainTex = -1, hasTexture = -1;
     GLint cameraPos = -1, cameraForward = -1, ortho = -1, lightDir = -1, lightColor = -1;
-    GLint ambientSky = -1, ambientGround = -1;
+    GLint ambientSky = -1, ambientGround = -1, cutoff = -1;
 
     void Locate() {
         viewProj = glGetUniformLocation(id, "uViewProj");
@@ -294,17 +366,24 @@ struct Program {
         lightColor = glGetUniformLocation(id, "uLightColor");
         ambientSky = glGetUniformLocation(id, "uAmbientSky");
         ambientGround = glGetUniformLocation(id, "uAmbientGround");
+        cutoff = glGetUniformLocation(id, "uCutoff");
     }
 };
 
 // The floats per vertex of CPU-merged batches.
 constexpr int kBatchFloats = 18;
+// Floats per point: position, size, colour, turn, emission.
+constexpr int kPointFloats = 12;
 
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
     uint32_t version = 0;
     bool skinLayout = false;
+    // A flat square facing -z with the whole picture over it: drawable as a point.
+    bool square = false;
+    float squareHalf = 0;
+    Vec3 squareCenter{0};
     bool bad = false;  // refused once, with an error; not tried again until it changes
 };
 
@@ -455,6 +534,29 @@ public:
                 if (!p.id) return false;
                 p.Locate();
             }
+        pointProgram_.id = Link("", kPointVertex, kPointFragment, error);
+        if (!pointProgram_.id) return false;
+        pointProgram_.Locate();
+        pointScaleUniform_ = glGetUniformLocation(pointProgram_.id, "uPointScale");
+        GLfloat pointRange[2] = {1, 1};
+        glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, pointRange);
+        maxPointSize_ = pointRange[1];
+        glGenVertexArrays(1, &pointVao_);
+        glGenBuffers(1, &pointVbo_);
+        glBindVertexArray(pointVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, pointVbo_);
+        {
+            const GLsizei pstride = kPointFloats * sizeof(float);
+            const int psizes[5] = {3, 1, 4, 1, 3};
+            for (GLuint loc = 0, off = 0; loc < 5; off += static_cast<GLuint>(psizes[loc]), ++loc) {
+                glEnableVertexAttribArray(loc);
+                glVertexAttribPointer(loc, psizes[loc], GL_FLOAT, GL_FALSE, pstride,
+                                      reinterpret_cast<void*>(static_cast<uintptr_t>(off) * sizeof(float)));
+            }
+        }
+        glBindVertexArray(0);
+        smooth_ = Link("", kBackgroundVertex, kSmoothFragment, error);
+        if (!smooth_) return false;
         background_ = Link("", kBackgroundVertex, kBackgroundFragment, error);
         if (!background_) return false;
         overlay_ = Link("", kOverlayVertex, kOverlayFragment, error);
@@ -549,7 +651,7 @@ public:
             v.target->MarkCreated(true);
             target = &t;
         } else {
-            if (!EnsureTarget(screen_, std::max(1, v.pixelWidth), std::max(1, v.pixelHeight), options_.samples, 24,
+            if (!EnsureTarget(screen_, std::max(1, v.pixelWidth), std::max(1, v.pixelHeight), 1, 24,
                               GL_RGBA8, error)) {
                 ReportOnce("screen: " + error);
                 return;
@@ -595,6 +697,11 @@ public:
         current_ = nullptr;
         frame_ = &f;
         pending_ = 0;
+        // Multisampled targets smooth cut-out edges by coverage; the others cut at half.
+        cutoff_ = target->samples > 1 ? 0.01f : 0.5f;
+        // Points stay upright on screen: only for a camera looking straight along +z.
+        facesZ_ = glm::dot(glm::normalize(v.forward), Vec3(0, 0, 1)) > 0.999f;
+        pointScale_ = std::fabs(v.projection[1][1]) * 0.5f * static_cast<float>(target->height);
         batchVertices_.clear();
         batchIndices_.clear();
         for (const Batch& b : f.batches) {
@@ -605,15 +712,18 @@ public:
             // Software GL pays per draw and per instance: small meshes are merged on the CPU,
             // consecutive batches with the same state into one draw (dynamic batching).
             const bool merge = Mergeable(b);
+            const bool points = merge && mesh->square && !skinned && b.shader == ShaderKind::Unlit && facesZ_ &&
+                                FitsPoints(b, *mesh);
             DrawState state;
-            state.program = &programs_[kind][merge ? 2 : skinned ? 1 : 0];
+            state.program = points ? &pointProgram_ : &programs_[kind][merge ? 2 : skinned ? 1 : 0];
             state.texture = b.texture ? TextureFor(*b.texture) : 0;
             state.blend = b.blend;
             state.cull = b.shader != ShaderKind::Particle;
             if (merge) {
                 if (pending_ > 0 && !(pendingState_ == state)) FlushMerged();
                 pendingState_ = state;
-                AppendMerged(b, f, skinned);
+                if (points) AppendPoints(b, f, *mesh);
+                else AppendMerged(b, f, skinned);
                 ++pending_;
                 continue;
             }
@@ -643,18 +753,80 @@ public:
         glDisable(GL_BLEND);
         glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
         if (target != &screen_) Resolve(*target);
+        else screenDrawn_ = true;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
-    void DrawOverlay(const OverlayList& list, int width, int height) override {
+    void DrawOverlay(const OverlayList& list, int, int) override {
+        // Drawn over the smoothed picture at the end of the frame, so that text stays crisp.
         if (list.Empty()) return;
+        overlayList_ = list;
+        overlayPending_ = true;
+    }
+
+    void EndFrame() override {
         std::string error;
-        if (!screen_.fbo) {
-            if (width <= 0 || height <= 0) return;
-            if (!EnsureTarget(screen_, width, height, options_.samples, 24, GL_RGBA8, error)) return;
+        if (!screenDrawn_) {
+            // No screen camera this frame: the interface alone, over black.
+            if (!EnsureTarget(screen_, std::max(1, Screen::Width()), std::max(1, Screen::Height()), 1, 24, GL_RGBA8,
+                              error))
+                return;
+            glBindFramebuffer(GL_FRAMEBUFFER, screen_.fbo);
+            glViewport(0, 0, screen_.width, screen_.height);
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         }
-        const int w = screen_.width, h = screen_.height;
-        glBindFramebuffer(GL_FRAMEBUFFER, DrawFbo(screen_));
+        if (!EnsureTarget(final_, screen_.width, screen_.height, 1, 0, GL_RGBA8, error)) {
+            ReportOnce("screen: " + error);
+            return;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, final_.fbo);
+        glViewport(0, 0, final_.width, final_.height);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_FALSE);
+        glUseProgram(smooth_);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, screen_.color);
+        glUniform1i(glGetUniformLocation(smooth_, "uScene"), 0);
+        glUniform2f(glGetUniformLocation(smooth_, "uTexel"), 1.0f / static_cast<float>(screen_.width),
+                    1.0f / static_cast<float>(screen_.height));
+        glBindVertexArray(emptyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        glDepthMask(GL_TRUE);
+        if (overlayPending_) DrawOverlayList(overlayList_);
+        overlayPending_ = false;
+        if (ui_.Ready()) {
+            glBindFramebuffer(GL_FRAMEBUFFER, final_.fbo);
+            glViewport(0, 0, final_.width, final_.height);
+            ui_.RenderFrame(Vec2i(final_.width, final_.height));
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (options_.present && options_.presentWidth > 0 && options_.presentHeight > 0) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, final_.fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glViewport(0, 0, options_.presentWidth, options_.presentHeight);
+            glBlitFramebuffer(0, 0, final_.width, final_.height, 0, 0, options_.presentWidth, options_.presentHeight,
+                              GL_COLOR_BUFFER_BIT, GL_LINEAR);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        }
+    }
+
+    bool ReadScreen(Image& out) override { return ReadTarget(final_, out); }
+
+    bool ReadTexture(const RenderTexture& texture, Image& out) override {
+        auto it = targets_.find(texture.Id());
+        if (it == targets_.end()) return false;
+        return ReadTarget(it->second, out);
+    }
+
+private:
+    void DrawOverlayList(const OverlayList& list) {
+        const int w = final_.width, h = final_.height;
+        glBindFramebuffer(GL_FRAMEBUFFER, final_.fbo);
         glViewport(0, 0, w, h);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
@@ -689,47 +861,8 @@ public:
         glDisable(GL_BLEND);
         glBindVertexArray(0);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        screenDrawn_ = true;
     }
 
-    void EndFrame() override {
-        if (!screenDrawn_) {
-            // No screen camera this frame: the interface alone, over black.
-            std::string error;
-            if (!EnsureTarget(screen_, std::max(1, Screen::Width()), std::max(1, Screen::Height()), options_.samples,
-                              24, GL_RGBA8, error))
-                return;
-            glBindFramebuffer(GL_FRAMEBUFFER, DrawFbo(screen_));
-            glViewport(0, 0, screen_.width, screen_.height);
-            glClearColor(0, 0, 0, 1);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        }
-        if (ui_.Ready()) {
-            glBindFramebuffer(GL_FRAMEBUFFER, DrawFbo(screen_));
-            glViewport(0, 0, screen_.width, screen_.height);
-            ui_.RenderFrame(Vec2i(screen_.width, screen_.height));
-        }
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        Resolve(screen_);
-        if (options_.present && options_.presentWidth > 0 && options_.presentHeight > 0) {
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, screen_.fbo);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-            glViewport(0, 0, options_.presentWidth, options_.presentHeight);
-            glBlitFramebuffer(0, 0, screen_.width, screen_.height, 0, 0, options_.presentWidth,
-                              options_.presentHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        }
-    }
-
-    bool ReadScreen(Image& out) override { return ReadTarget(screen_, out); }
-
-    bool ReadTexture(const RenderTexture& texture, Image& out) override {
-        auto it = targets_.find(texture.Id());
-        if (it == targets_.end()) return false;
-        return ReadTarget(it->second, out);
-    }
-
-private:
     void ReportOnce(const std::string& message) {
         if (reported_.insert(message).second) log::Error("renderer: " + message);
     }
@@ -786,11 +919,13 @@ private:
             glUniform3f(p.lightColor, f.lightColor.r, f.lightColor.g, f.lightColor.b);
             glUniform3f(p.ambientSky, f.ambientSky.r, f.ambientSky.g, f.ambientSky.b);
             glUniform3f(p.ambientGround, f.ambientGround.r, f.ambientGround.g, f.ambientGround.b);
+            if (&p == &pointProgram_) glUniform1f(pointScaleUniform_, pointScale_);
         }
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, s.texture ? s.texture : white_);
         glUniform1i(p.hasTexture, s.texture ? 1 : 0);
-        if (s.blend == BlendMode::Opaque && s.texture) glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+        glUniform1f(p.cutoff, s.texture ? cutoff_ : 0.0f);
+        if (s.blend == BlendMode::Opaque && s.texture && cutoff_ < 0.5f) glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
         else glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
         switch (s.blend) {
             case BlendMode::Opaque:
@@ -815,6 +950,16 @@ private:
     void FlushMerged() {
         if (pending_ == 0) return;
         Apply(pendingState_);
+        if (pendingState_.program == &pointProgram_) {
+            glEnable(GL_PROGRAM_POINT_SIZE);
+            glBindVertexArray(pointVao_);
+            Upload(GL_ARRAY_BUFFER, pointVbo_, pointCapacity_, pointVertices_.data(), pointVertices_.size() * sizeof(float));
+            glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(pointVertices_.size() / kPointFloats));
+            glDisable(GL_PROGRAM_POINT_SIZE);
+            pointVertices_.clear();
+            pending_ = 0;
+            return;
+        }
         glBindVertexArray(batchVao_);
         Upload(GL_ARRAY_BUFFER, batchVbo_, batchVboCapacity_, batchVertices_.data(), batchVertices_.size() * sizeof(float));
         Upload(GL_ELEMENT_ARRAY_BUFFER, batchIbo_, batchIboCapacity_, batchIndices_.data(),
@@ -823,6 +968,44 @@ private:
         batchVertices_.clear();
         batchIndices_.clear();
         pending_ = 0;
+    }
+
+    // A square's world size in pixels must stay within the points the driver draws.
+    bool FitsPoints(const Batch& b, const GpuMesh& mesh) const {
+        const std::vector<Vec4>& inst = *frame_->instances;
+        for (uint32_t i = 0; i < b.count; ++i) {
+            const Vec4* in = &inst[static_cast<size_t>(b.first) + static_cast<size_t>(i) * b.stride];
+            const Vec3 c0(in[0].x, in[1].x, in[2].x), c1(in[0].y, in[1].y, in[2].y);
+            // Turned only about z, with the same size both ways.
+            if (std::fabs(glm::length(c0) - glm::length(c1)) > 1e-3f * glm::length(c0) || std::fabs(c0.z) > 1e-4f ||
+                std::fabs(glm::dot(c0, c1)) > 1e-3f)
+                return false;
+            const Vec4 clip = frame_->viewProjection * Vec4(in[0].w, in[1].w, in[2].w, 1.0f);
+            if (clip.w <= 0) return false;
+            if (glm::length(c0) * 2 * mesh.squareHalf * pointScale_ / clip.w > maxPointSize_ * 0.9f) return false;
+        }
+        return true;
+    }
+
+    void AppendPoints(const Batch& b, const DrawFrame& f, const GpuMesh& mesh) {
+        const std::vector<Vec4>& inst = *f.instances;
+        const Color vc = b.mesh->colors.empty() ? Color::White() : b.mesh->colors[0];
+        const size_t first = pointVertices_.size();
+        pointVertices_.resize(first + static_cast<size_t>(b.count) * kPointFloats);
+        float* out = pointVertices_.data() + first;
+        for (uint32_t i = 0; i < b.count; ++i, out += kPointFloats) {
+            const Vec4* in = &inst[static_cast<size_t>(b.first) + static_cast<size_t>(i) * b.stride];
+            const Affine t(in[0], in[1], in[2]);
+            const Vec3 p = t.Point(mesh.squareCenter);
+            const Vec3 c0(in[0].x, in[1].x, in[2].x);
+            const Vec4& albedo = in[3];
+            const Vec4& emission = in[4];
+            out[0] = p.x, out[1] = p.y, out[2] = p.z;
+            out[3] = glm::length(c0) * 2 * mesh.squareHalf;
+            out[4] = vc.r * albedo.x, out[5] = vc.g * albedo.y, out[6] = vc.b * albedo.z, out[7] = vc.a * albedo.w;
+            out[8] = std::atan2(c0.y, c0.x);
+            out[9] = emission.x, out[10] = emission.y, out[11] = emission.z;
+        }
     }
 
     // Writes every instance of a batch into the merged vertex buffer in world space.
@@ -939,6 +1122,21 @@ private:
         }
         g.bad = false;
         g.skinLayout = m.IsSkinned() || m.BlendShapeCount() > 0;
+        g.square = false;
+        if (m.vertices.size() == 4 && m.indices.size() == 6 && m.uv.size() == 4 && !g.skinLayout) {
+            const Bounds& bb = m.GetBounds();
+            const Vec3 size = bb.Size();
+            bool corners = std::fabs(size.x - size.y) < 1e-5f && size.z < 1e-6f && size.x > 0;
+            for (size_t i = 0; i < 4 && corners; ++i) {
+                const Vec2 want = (Vec2(m.vertices[i]) - Vec2(bb.min)) / size.x;
+                corners = glm::length(want - m.uv[i]) < 1e-4f && (m.colors.empty() || m.colors[i] == m.colors[0]);
+            }
+            if (corners) {
+                g.square = true;
+                g.squareHalf = size.x * 0.5f;
+                g.squareCenter = bb.Center();
+            }
+        }
         const size_t n = m.vertices.size();
         const size_t floats = g.skinLayout ? 32 : 12;
         std::vector<float> data(n * floats, 0.0f);
@@ -1058,6 +1256,8 @@ private:
             for (Program& p : kind)
                 if (p.id) glDeleteProgram(p.id);
         if (background_) glDeleteProgram(background_);
+        if (smooth_) glDeleteProgram(smooth_);
+        FreeTarget(final_);
         if (overlay_) glDeleteProgram(overlay_);
         if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
         if (overlayVao_) glDeleteVertexArrays(1, &overlayVao_);
@@ -1065,6 +1265,9 @@ private:
         if (overlayIbo_) glDeleteBuffers(1, &overlayIbo_);
         if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
         if (batchVao_) glDeleteVertexArrays(1, &batchVao_);
+        if (pointVao_) glDeleteVertexArrays(1, &pointVao_);
+        if (pointVbo_) glDeleteBuffers(1, &pointVbo_);
+        if (pointProgram_.id) glDeleteProgram(pointProgram_.id);
         if (batchVbo_) glDeleteBuffers(1, &batchVbo_);
         if (batchIbo_) glDeleteBuffers(1, &batchIbo_);
         if (boneBuffer_) glDeleteBuffers(1, &boneBuffer_);
@@ -1074,16 +1277,28 @@ private:
 
     GLBackendOptions options_;
     Program programs_[3][3];  // shader kind x (instanced, skinned, batched on the CPU)
+    Program pointProgram_;
+    GLint pointScaleUniform_ = -1;
+    float maxPointSize_ = 1;
+    GLuint pointVao_ = 0, pointVbo_ = 0;
+    GLsizeiptr pointCapacity_ = 0;
+    std::vector<float> pointVertices_;
     GLuint batchVao_ = 0, batchVbo_ = 0, batchIbo_ = 0;
     GLsizeiptr instanceCapacity_ = 0, boneCapacity_ = 0, batchVboCapacity_ = 0, batchIboCapacity_ = 0;
     std::vector<float> batchVertices_;
     std::vector<Vec3> scratchPos_, scratchNrm_;
     const Program* current_ = nullptr;
+    bool facesZ_ = false;
+    float pointScale_ = 1;
     const DrawFrame* frame_ = nullptr;
     DrawState pendingState_;
     int pending_ = 0;
     std::vector<uint32_t> batchIndices_;
-    GLuint background_ = 0, overlay_ = 0, emptyVao_ = 0;
+    GLuint background_ = 0, overlay_ = 0, emptyVao_ = 0, smooth_ = 0;
+    Target final_;  // the smoothed screen, with the interface on top: what is shown and read
+    OverlayList overlayList_;
+    bool overlayPending_ = false;
+    float cutoff_ = 0.5f;
     GLuint overlayVao_ = 0, overlayVbo_ = 0, overlayIbo_ = 0;
     GLuint instanceVbo_ = 0, boneBuffer_ = 0, boneTexture_ = 0, white_ = 0;
     std::unordered_map<uint64_t, GpuMesh> meshes_;

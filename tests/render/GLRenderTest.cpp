@@ -124,11 +124,12 @@ TEST_F(GLRenderTest, SkinnedStripFollowsItsBonesAndItsBlendShape) {
         b->GetTransform().SetPosition({3, 2, 0});
         Image img = Shot();
         EXPECT_TRUE(ColorConnects(img, kMagenta, PixelOf(*cam, {-2.9f, -1.93f, 0}), PixelOf(*cam, {2.9f, 1.93f, 0}), 8));
-        const int thin = Pixels(img, kMagenta);
+        // Edges are smoothed: count them in, half-covered pixels too.
+        const int thin = CountColorPixels(img, kMagenta, 130);
 
         skin->SetBlendShapeWeight(0, 100);
         img = Shot();
-        EXPECT_NEAR(Pixels(img, kMagenta), 2 * thin, thin * 0.15);
+        EXPECT_NEAR(CountColorPixels(img, kMagenta, 130), 2 * thin, thin * 0.2);
 
         // Moved bones move the strip: its far end follows b, nothing stays where b was.
         b->GetTransform().SetPosition({3, -2, 0});
