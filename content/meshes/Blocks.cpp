@@ -89,7 +89,7 @@ void Snowflake(MeshBuilder& b, const Color& c, bool raised) {
 MeshPtr Build(BlockKind kind, int detail) {
     if (detail >= 2) {
         // Too small for a model: the block's picture on its face.
-        auto quad = QuadMesh("Block Sprite", kHalf, kHalf, kFace);
+        auto quad = QuadMesh("Block Sprite", kHalf, kHalf, kFace, Color::White(), BlockSpriteRect(kind));
         quad->name = std::string("Block Sprite ").append(std::to_string(static_cast<int>(kind)));
         return quad;
     }
@@ -154,7 +154,7 @@ MeshPtr BlockMesh(BlockKind kind, int detail) {
 }
 
 std::vector<engine::MeshLod> BlockLods(BlockKind kind) {
-    return {{BlockMesh(kind, 1), 200.0f, nullptr, nullptr}, {BlockMesh(kind, 2), 36.0f, BlockSprite(kind), SpriteMaterial()}};
+    return {{BlockMesh(kind, 1), 200.0f, nullptr, nullptr}, {BlockMesh(kind, 2), 36.0f, BlockSprites(), SpriteMaterial()}};
 }
 
 MaterialPtr BlockMaterial(BlockKind kind) {

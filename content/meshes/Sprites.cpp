@@ -41,11 +41,8 @@ Color Over(const Color& under, const Color& top, float a) {
 
 }  // namespace
 
-std::shared_ptr<Texture2D> BlockSprite(BlockKind kind) {
-    static std::shared_ptr<Texture2D> cache[4];
-    auto& slot = cache[static_cast<size_t>(kind)];
-    if (slot) return slot;
-    slot = Paint(64, 64, [kind](Vec2 p, float px) {
+namespace {
+Color BlockSpritePixel(BlockKind kind, Vec2 p, float px) {
         const float d = RoundedRect(p, Vec2(0.98f), kind == BlockKind::Freeze ? 0.16f : 0.36f);
         const float a = Coverage(d, px);
         if (a <= 0) return Color::Clear();
@@ -87,8 +84,33 @@ std::shared_ptr<Texture2D> BlockSprite(BlockKind kind) {
         }
         Color c{std::min(1.0f, base.r * shade), std::min(1.0f, base.g * shade), std::min(1.0f, base.b * shade), a};
         return c;
-    });
-    return slot;
+}
+}  // namespace
+
+std::shared_ptr<Texture2D> BlockSprites() {
+    static std::shared_ptr<Texture2D> atlas = [] {
+        // Quadrants of 64 pixels, in the order of the kinds, the first at the bottom left.
+        auto t = std::make_shared<Texture2D>(128, 128, Color::Clear());
+        for (int k = 0; k < 4; ++k) {
+            const int ox = (k % 2) * 64, oy = (k / 2) * 64;
+            for (int y = 0; y < 64; ++y)
+                for (int x = 0; x < 64; ++x) {
+                    const Vec2 p((static_cast<float>(x) + 0.5f) / 64 * 2 - 1, (static_cast<float>(y) + 0.5f) / 64 * 2 - 1);
+                    // Rows run from the top; the quadrant's v runs from the bottom.
+                    t->SetPixel(ox + x, 127 - (oy + y), BlockSpritePixel(static_cast<BlockKind>(k), p, 2.0f / 64));
+                }
+        }
+        t->Apply();
+        return t;
+    }();
+    return atlas;
+}
+
+engine::Vec4 BlockSpriteRect(BlockKind kind) {
+    const int k = static_cast<int>(kind);
+    // Half a pixel in from the quadrant's edge, so that filtering never reaches a neighbour.
+    const float inset = 0.5f / 128;
+    return {(k % 2) * 0.5f + inset, (k / 2) * 0.5f + inset, 0.5f - 2 * inset, 0.5f - 2 * inset};
 }
 
 std::shared_ptr<Texture2D> MarkerSprite() {
@@ -141,14 +163,14 @@ std::shared_ptr<Texture2D> BeadStringSprite() {
     return tex;
 }
 
-engine::MeshPtr QuadMesh(const char* name, float hw, float hh, float z, Color color) {
+engine::MeshPtr QuadMesh(const char* name, float hw, float hh, float z, Color color, engine::Vec4 r) {
     auto m = std::make_shared<Mesh>(name);
     MeshBuilder b(*m);
     const Vec3 n(0, 0, -1);
-    const uint32_t v0 = b.Vertex({-hw, -hh, z}, n, {0, 0}, color);
-    const uint32_t v1 = b.Vertex({-hw, hh, z}, n, {0, 1}, color);
-    const uint32_t v2 = b.Vertex({hw, hh, z}, n, {1, 1}, color);
-    const uint32_t v3 = b.Vertex({hw, -hh, z}, n, {1, 0}, color);
+    const uint32_t v0 = b.Vertex({-hw, -hh, z}, n, {r.x, r.y}, color);
+    const uint32_t v1 = b.Vertex({-hw, hh, z}, n, {r.x, r.y + r.w}, color);
+    const uint32_t v2 = b.Vertex({hw, hh, z}, n, {r.x + r.z, r.y + r.w}, color);
+    const uint32_t v3 = b.Vertex({hw, -hh, z}, n, {r.x + r.z, r.y}, color);
     b.Quad(v0, v1, v2, v3);
     Finish(*m);
     return m;

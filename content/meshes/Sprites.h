@@ -10,14 +10,17 @@
 
 namespace content::meshes {
 
-std::shared_ptr<engine::Texture2D> BlockSprite(BlockKind kind);
+// All four block kinds in one picture (so that small blocks of every kind draw at once), and
+// the part of it (u, v, width, height) that shows one kind.
+std::shared_ptr<engine::Texture2D> BlockSprites();
+engine::Vec4 BlockSpriteRect(BlockKind kind);
 std::shared_ptr<engine::Texture2D> MarkerSprite();
 std::shared_ptr<engine::Texture2D> DotSprite();
 std::shared_ptr<engine::Texture2D> BeadStringSprite();
 
-// A flat rectangle facing -z (the camera) centred at (0, 0, z), with colour `color` and the
-// whole picture over it.
+// A flat rectangle facing -z (the camera) centred at (0, 0, z), with colour `color` and the part
+// `uvRect` (u, v, width, height) of a picture over it.
 engine::MeshPtr QuadMesh(const char* name, float halfWidth, float halfHeight, float z,
-                         engine::Color color = engine::Color::White());
+                         engine::Color color = engine::Color::White(), engine::Vec4 uvRect = engine::Vec4(0, 0, 1, 1));
 
 }  // namespace content::meshes

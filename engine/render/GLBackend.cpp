@@ -199,12 +199,15 @@ layout(location = 1) in float aSize;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in float aAngle;
 layout(location = 4) in vec3 aEmission;
+layout(location = 5) in vec4 aUvRect;
 uniform mat4 uViewProj;
 uniform float uPointScale;
 out vec4 vColor;
 flat out vec3 vEmission;
 flat out vec2 vTurn;
+flat out vec4 vUvRect;
 void main() {
+    vUvRect = aUvRect;
     gl_Position = uViewProj * vec4(aPosition, 1.0);
     gl_PointSize = max(1.0, aSize * uPointScale / gl_Position.w);
     vColor = aColor;
@@ -217,14 +220,15 @@ const char* kPointFragment = R"(
 in vec4 vColor;
 flat in vec3 vEmission;
 flat in vec2 vTurn;
+flat in vec4 vUvRect;
 uniform sampler2D uMainTex;
 uniform float uCutoff;
 out vec4 oColor;
 void main() {
     // Points count from the top left; pictures from the bottom left. Turn with the object.
     vec2 p = vec2(gl_PointCoord.x, 1.0 - gl_PointCoord.y) - 0.5;
-    vec2 uv = vec2(vTurn.x * p.x + vTurn.y * p.y, -vTurn.y * p.x + vTurn.x * p.y) + 0.5;
-    vec4 c = vColor * texture(uMainTex, uv);
+    vec2 uv = clamp(vec2(vTurn.x * p.x + vTurn.y * p.y, -vTurn.y * p.x + vTurn.x * p.y) + 0.5, 0.0, 1.0);
+    vec4 c = vColor * texture(uMainTex, vUvRect.xy + uv * vUvRect.zw);
     if (c.a < uCutoff) discard;
     oColor = c + vec4(vEmission, 0.0);
 }
@@ -372,8 +376,8 @@ struct Program {
 
 // The floats per vertex of CPU-merged batches.
 constexpr int kBatchFloats = 18;
-// Floats per point: position, size, colour, turn, emission.
-constexpr int kPointFloats = 12;
+// Floats per point: position, size, colour, turn, emission, the picture's part.
+constexpr int kPointFloats = 16;
 
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
@@ -384,6 +388,7 @@ struct GpuMesh {
     bool square = false;
     float squareHalf = 0;
     Vec3 squareCenter{0};
+    Vec4 squareUv{0, 0, 1, 1};  // the part of the picture over it (u, v, width, height)
     bool bad = false;  // refused once, with an error; not tried again until it changes
 };
 
@@ -547,8 +552,8 @@ public:
         glBindBuffer(GL_ARRAY_BUFFER, pointVbo_);
         {
             const GLsizei pstride = kPointFloats * sizeof(float);
-            const int psizes[5] = {3, 1, 4, 1, 3};
-            for (GLuint loc = 0, off = 0; loc < 5; off += static_cast<GLuint>(psizes[loc]), ++loc) {
+            const int psizes[6] = {3, 1, 4, 1, 3, 4};
+            for (GLuint loc = 0, off = 0; loc < 6; off += static_cast<GLuint>(psizes[loc]), ++loc) {
                 glEnableVertexAttribArray(loc);
                 glVertexAttribPointer(loc, psizes[loc], GL_FLOAT, GL_FALSE, pstride,
                                       reinterpret_cast<void*>(static_cast<uintptr_t>(off) * sizeof(float)));
@@ -1005,6 +1010,7 @@ private:
             out[4] = vc.r * albedo.x, out[5] = vc.g * albedo.y, out[6] = vc.b * albedo.z, out[7] = vc.a * albedo.w;
             out[8] = std::atan2(c0.y, c0.x);
             out[9] = emission.x, out[10] = emission.y, out[11] = emission.z;
+            out[12] = mesh.squareUv.x, out[13] = mesh.squareUv.y, out[14] = mesh.squareUv.z, out[15] = mesh.squareUv.w;
         }
     }
 
@@ -1127,14 +1133,19 @@ private:
             const Bounds& bb = m.GetBounds();
             const Vec3 size = bb.Size();
             bool corners = std::fabs(size.x - size.y) < 1e-5f && size.z < 1e-6f && size.x > 0;
+            // The picture must lie straight on it: uv a scaled, shifted copy of the position.
+            Vec2 uvMin(1e30f), uvMax(-1e30f);
+            for (const Vec2& t : m.uv) uvMin = glm::min(uvMin, t), uvMax = glm::max(uvMax, t);
+            const Vec2 uvSize = uvMax - uvMin;
             for (size_t i = 0; i < 4 && corners; ++i) {
-                const Vec2 want = (Vec2(m.vertices[i]) - Vec2(bb.min)) / size.x;
+                const Vec2 want = uvMin + (Vec2(m.vertices[i]) - Vec2(bb.min)) / size.x * uvSize;
                 corners = glm::length(want - m.uv[i]) < 1e-4f && (m.colors.empty() || m.colors[i] == m.colors[0]);
             }
-            if (corners) {
+            if (corners && uvSize.x > 0 && uvSize.y > 0) {
                 g.square = true;
                 g.squareHalf = size.x * 0.5f;
                 g.squareCenter = bb.Center();
+                g.squareUv = Vec4(uvMin, uvSize);
             }
         }
         const size_t n = m.vertices.size();
