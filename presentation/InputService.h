@@ -51,4 +51,6 @@ private:
     bool _pressed = false;
     // A touch that began off the user interface is being followed.
     bool _allowTouch = false;
+    // The held mouse button went down over a control.
+    bool _mouseDownOnControl = false;
 };
