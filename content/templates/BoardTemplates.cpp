@@ -5,6 +5,7 @@
 #include "content/meshes/Items.h"
 #include "content/meshes/Link.h"
 #include "content/meshes/Palette.h"
+#include "content/templates/BlockFaces.h"
 #include "engine/core/World.h"
 #include "engine/physics2d/Collider2D.h"
 #include "engine/physics2d/DistanceJoint2D.h"
@@ -70,6 +71,7 @@ void BuildMatchingBlock(engine::SceneObject& root) {
     block->_mergeDistance = 0.8f;
     block->_mergeEffectDistance = 0.2f;
     block->_magnetEffectTime = 0.12f;
+    AddBlockFaces(root);
 }
 
 void BuildCellMarker(engine::SceneObject& root) {

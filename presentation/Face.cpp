@@ -1,0 +1,61 @@
+#include "presentation/Face.h"
+
+#include <cmath>
+
+#include "core/Configs/Configs.h"
+#include "core/Configs/RemoteConfig.h"
+#include "core/Services/IRemoteService.h"
+#include "core/Services/Services.h"
+#include "gameplay/Block.h"
+#include "lib/ExtensionMethods/ExtensionMethods.h"
+
+namespace {
+
+int32_t ChosenFaceId() {
+    if (const auto* remote = Services::Remote()) return remote->RemoteConfigData().FaceID;
+    // No remote service (a level played on its own): the built-in remote defaults.
+    if (const auto* defaults = Tarvo::Configs::Configs::Get<Tarvo::Remote::RemoteConfig>()) return defaults->Data.FaceID;
+    return Tarvo::Remote::RemoteConfigData{}.FaceID;
+}
+
+}  // namespace
+
+Block* Face::ParentBlock() const { return _parentBlock.Get(); }
+
+void Face::RemapRefs(engine::RefRemapper& r) {
+    r(_animator);
+    r(_parentBlock);
+}
+
+void Face::OnStart() {
+    if (_faceId != ChosenFaceId()) {
+        Object().SetActive(false);
+        return;
+    }
+    _parentBlock = GetComponentInParent<Block>();
+    if (Block* block = _parentBlock.Get()) block->OnInit += engine::Bind(this, &Face::OnBlockInit);
+}
+
+void Face::OnDestroy() {
+    if (Block* block = _parentBlock.Get()) block->OnInit -= engine::Bind(this, &Face::OnBlockInit);
+}
+
+void Face::OnBlockInit(Block*) {
+    Block* block = _parentBlock.Get();
+    if (!block) return;
+    _maxDistance = block->MaxDistance;
+    GetTransform().SetRotation(engine::Quat(1, 0, 0, 0));
+    _inited = true;
+}
+
+void Face::OnUpdate() {
+    if (!_inited) return;
+    const Block* block = _parentBlock.Get();
+    engine::Animator* animator = _animator.Get();
+    if (!block || !animator) return;
+    namespace ext = Tarvo::Utils::ExtensionMethods;
+    float t = ext::Clamp(ext::Map01Out(block->CurrentDistance, _minDistance, _maxDistance), 0.01f, 0.99f);
+    // A link no longer than _minDistance divides 0 by 0: the pair is as close as it gets.
+    if (std::isnan(t)) t = 0.01f;
+    animator->SetFloat(MOTION_TIME, t);
+}
