@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "content/templates/BoardTemplates.h"
+#include "content/ui/TutorialHints.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/resources/Json.h"
@@ -99,6 +100,7 @@ bool BuildLevelScene(const std::filesystem::path& file) {
     sequence->_gridParent = gridParent;
     sequence->_grid = levelGrid;
     sequence->_victoryObjects = victory;
+    ui::BuildTutorialHints(ui::ReadTutorialHints(file));
     return true;
 }
 

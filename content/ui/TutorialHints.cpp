@@ -1,0 +1,82 @@
+#include "content/ui/TutorialHints.h"
+
+#include "content/ui/Art.h"
+#include "content/ui/Widgets.h"
+#include "engine/core/World.h"
+#include "engine/resources/Json.h"
+#include "engine/resources/Resources.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "presentation/Debug.h"
+#include "presentation/TutorialObject.h"
+
+namespace content::ui {
+
+namespace {
+
+struct HintsRecord {
+    std::vector<TutorialHintData> Hints;
+
+    template <class V>
+    void Visit(V& v) {
+        v("Hints", Hints);
+    }
+};
+
+using engine::AnimatedProperty;
+using engine::AnimationClip;
+
+void BuildHint(const TutorialHintData& hint, int index) {
+    engine::SceneObject* root = Node(nullptr, "Tutorial Hint " + std::to_string(index));
+    auto* canvas = root->AddComponent<engine::Canvas>();
+    canvas->scaleMode = engine::Canvas::ScaleMode::ScaleWithScreenSize;
+    canvas->referenceResolution = {1080, 1920};
+    canvas->matchWidthOrHeight = 0.5f;
+    // Under the screens, over the board; a hint is read, never touched.
+    canvas->sortingOrder = -10;
+    canvas->blocksRaycasts = false;
+
+    SceneObject* bubble = Placed(root, "Bubble", {0.5f, 0}, {0.5f, 0}, {900, 190}, {0, 300 + 220.0f * index});
+    Picture(bubble, PANEL_SPRITE, Color{1, 1, 1, 0.94f}, true);
+    Label(Stretched(bubble, "Text", 28), hint.Text, 62, palette::kInk);
+
+    AnimationClip clip("Hint", true);
+    clip.SetLength(2.4f);
+    clip.AddTransform("Bubble", AnimatedProperty::LocalScale, Keys({{0, 1}, {1.2f, 1.03f}, {2.4f, 1}}),
+                      Keys({{0, 1}, {1.2f, 1.03f}, {2.4f, 1}}), {});
+    if (hint.Finger) {
+        SceneObject* finger = Placed(root, "Finger", {0.5f, 0.5f}, {0.5f, 0.5f}, {170, 170}, {-220, -40});
+        Picture(finger, TOUCH_SPRITE, Color::White());
+        // Press, slide across the board, lift: the gesture that drags a block.
+        clip.AddTransform("Finger", AnimatedProperty::LocalPosition, Keys({{0, -220}, {0.4f, -220}, {1.6f, 220}, {2.4f, 220}}),
+                          {}, {});
+        clip.AddTransform("Finger", AnimatedProperty::LocalScale, Keys({{0, 1.3f}, {0.35f, 1}, {1.6f, 1}, {1.9f, 1.3f}}),
+                          Keys({{0, 1.3f}, {0.35f, 1}, {1.6f, 1}, {1.9f, 1.3f}}), {});
+        clip.AddColor("Finger", Keys({{0, 1}}), Keys({{0, 1}}), Keys({{0, 1}}),
+                      Keys({{0, 0}, {0.3f, 1}, {1.7f, 1}, {2.1f, 0}, {2.4f, 0}}));
+    }
+    PlayOnShow(root, std::move(clip));
+
+    auto* tutorial = root->AddComponent<TutorialObject>();
+    tutorial->_disableAfterMerge = hint.DisableAfterMerge;
+}
+
+}  // namespace
+
+std::vector<TutorialHintData> ReadTutorialHints(const std::filesystem::path& file) {
+    std::string text, error;
+    HintsRecord record;
+    const std::string source = file.filename().string();
+    if (!engine::ReadTextFile(file, text, error) || !engine::ParseRecord(text, record, source, error)) {
+        Debug::LogError(error + "; the level is played without tutorial hints");
+        return {};
+    }
+    return record.Hints;
+}
+
+void BuildTutorialHints(const std::vector<TutorialHintData>& hints) {
+    RegisterUiArt();
+    for (size_t i = 0; i < hints.size(); ++i) BuildHint(hints[i], static_cast<int>(i));
+}
+
+}  // namespace content::ui
