@@ -23,7 +23,7 @@ inline constexpr const char* UI_FONT = "DejaVu Sans:bold";
 namespace palette {
 inline const Color kInk{0.20f, 0.22f, 0.36f, 1};
 inline const Color kGreen{0.30f, 0.80f, 0.36f, 1};
-inline const Color kOrange{1.00f, 0.62f, 0.20f, 1};
+inline const Color kOrange{1.00f, 0.68f, 0.22f, 1};
 inline const Color kBlue{0.42f, 0.55f, 0.95f, 1};
 inline const Color kPurple{0.55f, 0.36f, 0.95f, 1};
 inline const Color kRed{0.93f, 0.32f, 0.36f, 1};

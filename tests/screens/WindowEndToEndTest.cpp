@@ -1,6 +1,7 @@
 // The game in its real window (under Xvfb, or through the offscreen GL context where no display
-// exists): a level is won, the victory screen's next button is tapped, and the next level loads;
-// screenshots before and after are written for a look. Run it in a window with
+// exists): the first level is won by dragging blocks with the mouse, the victory screen's next
+// button is clicked, and the next level loads; screenshots along the way are written for a look.
+// Run it in a window with
 //   xvfb-run -a env SDL_VIDEODRIVER=x11 build/<dir>/tests/test_screens --gtest_filter='Window*'
 // The pictures land in <build>/screens/.
 #include <stb/stb_image.h>
@@ -16,7 +17,6 @@
 #include "engine/core/Screen.h"
 #include "engine/render/Camera.h"
 #include "gameplay/BlockBase.h"
-#include "presentation/InputService.h"
 #include "presentation/UI/LevelTextUI.h"
 
 namespace {
@@ -27,23 +27,57 @@ using engine::Vec2;
 
 fs::path ShotFolder() { return fs::path(TETHER_BINARY_DIR) / "screens"; }
 
-// A timeline of steps, each run after a frame until it answers true.
+// What the run does after each frame: steps in order, each called once per frame until it
+// answers true; a step may ask for some frames to pass before the next one starts.
 struct Timeline {
     std::vector<std::function<bool()>> steps;
     size_t at = 0;
     int frame = 0;
     int waitUntil = 0;
-    // Whether the run is over (every step done).
+
     bool AfterFrame() {
         ++frame;
-        if (frame < waitUntil) return false;
         while (at < steps.size() && frame >= waitUntil) {
             if (!steps[at]()) return false;
             ++at;
         }
-        return at >= steps.size();
+        return at >= steps.size() && frame >= waitUntil;
     }
-    void Wait(int frames) { waitUntil = frame + frames; }
+    void Then(std::function<bool()> step) { steps.push_back(std::move(step)); }
+    void Pause(int frames) {
+        steps.push_back([this, frames] {
+            waitUntil = frame + frames;
+            return true;
+        });
+    }
+    void Shot(const fs::path& path) {
+        steps.push_back([path] { return engine::RequestScreenshot(path.string()); });
+        Pause(2);  // written after the next frame
+    }
+    // The mouse pressed at `from()`, dragged to `to()` over `frames`, held there for `hold` more,
+    // released. `during` runs in every frame of the drag.
+    void MouseDrag(std::function<Vec2()> from, std::function<Vec2()> to, int frames, std::function<void()> during = {},
+                   int hold = 0) {
+        auto start = std::make_shared<Vec2>(), end = std::make_shared<Vec2>();
+        auto n = std::make_shared<int>(0);
+        steps.push_back([=] {
+            *start = from();
+            *end = to();
+            engine::Input::QueueMouseMove(*start);
+            engine::Input::QueueMouseButton(0, true, *start);
+            return true;
+        });
+        steps.push_back([=] {
+            if (during) during();
+            if (++*n <= frames + hold) {
+                const float t = std::min(1.0f, static_cast<float>(*n) / static_cast<float>(frames));
+                engine::Input::QueueMouseMove(*start + (*end - *start) * t);
+                return false;
+            }
+            engine::Input::QueueMouseButton(0, false, *end);
+            return true;
+        });
+    }
 };
 
 // A screenshot as read back from its file (rows from the top).
@@ -69,102 +103,94 @@ struct Shot {
     }
 };
 
+bool Green(const engine::Color& c) { return c.g > c.r + 0.2f && c.g > c.b + 0.2f; }
+
+const BlockBase& BoardBlock(size_t i) { return *GameSequence::Instance->Blocks()[i]; }
+Vec2 OnScreen(Vec2 world) { return Vec2(engine::Camera::Main()->WorldToScreenPoint(engine::Vec3(world, 0))); }
+// The screen point 1.2 cells to the right of a block.
+Vec2 RightOf(const BlockBase& block) {
+    return OnScreen(block.Position() + Vec2(1.2f * GameSequence::Instance->LevelScaleFactor, 0));
+}
+
 class WindowEndToEndTest : public ScreensTest {};
 
-TEST_F(WindowEndToEndTest, TheVictoryScreensNextButtonLoadsTheNextLevel) {
+TEST_F(WindowEndToEndTest, TheFirstLevelIsWonByDraggingAndTheVictoryScreensNextButtonLoadsTheNextLevel) {
     fs::create_directories(ShotFolder());
+    const fs::path playing = ShotFolder() / "level-1-playing.png";
+    const fs::path merged = ShotFolder() / "level-1-first-merge.png";
+    const fs::path cleared = ShotFolder() / "level-1-cleared.png";
     const fs::path before = ShotFolder() / "victory-before-next.png";
     const fs::path after = ShotFolder() / "next-level-after.png";
-    const fs::path playing = ShotFolder() / "level-1-playing.png";
-    for (const fs::path& p : {before, after, playing}) fs::remove(p);
+    for (const fs::path& p : {playing, merged, cleared, before, after}) fs::remove(p);
 
     engine::RunOptions options;
     options.width = 540;
     options.height = 960;
-    options.frames = 3000;
+    options.frames = 4000;
     engine::Screen::SetSize(options.width, options.height);
     RegisterShippedGame();
     engine::SceneManager::Get().Boot(0);
 
-    Vec2 nextAt{-1, -1};
-    Vec2 faceAt{-1, -1};
-    Vec2 blockAt{-1, -1};
-    Vec2 blockBefore{0, 0};
-    bool pressedDuringButtonSwipe = false;
+    std::vector<Vec2> positions;
+    bool pressedFromButton = false;
+    Vec2 nextAt{-1, -1}, faceAt{-1, -1};
     Timeline run;
-    auto& steps = run.steps;
-    steps.push_back([&] { return LevelReady(setUps, 1); });
-    steps.push_back([&] {
-        run.Wait(30);
-        return true;
-    });
-    steps.push_back([&] { return engine::RequestScreenshot(playing.string()); });
+    run.Then([&] { return LevelReady(setUps, 1); });
+    run.Pause(30);
+    run.Shot(playing);
 
-    // A finger that lands on the restart button and slides onto a block drags nothing.
-    int swipeFrame = 0;
-    steps.push_back([&] {
-        const BlockBase* block = GameSequence::Instance->Blocks().front().Get();
-        blockBefore = block->Position();
-        blockAt = engine::Vec2(engine::Camera::Main()->WorldToScreenPoint(engine::Vec3(block->Position(), 0)));
-        engine::Input::QueueTouch(0, engine::TouchPhase::Began, CentreOf(Screen<GameUI>()->RestartButton.Get()));
+    // The window has no touches, so the input service reads the mouse: pressed on the restart
+    // button and dragged onto a block, it drags nothing.
+    run.Then([&] {
+        positions.clear();
+        for (const auto& b : GameSequence::Instance->Blocks()) positions.push_back(b->Position());
         return true;
     });
-    steps.push_back([&] {
-        const Vec2 from = CentreOf(Screen<GameUI>()->RestartButton.Get());
-        pressedDuringButtonSwipe = pressedDuringButtonSwipe || Services::Input()->IsPressed();
-        if (++swipeFrame <= 20) {
-            engine::Input::QueueTouch(0, engine::TouchPhase::Moved, from + (blockAt - from) * (float(swipeFrame) / 20.0f));
-            return false;
-        }
-        engine::Input::QueueTouch(0, engine::TouchPhase::Ended, blockAt);
-        run.Wait(40);
+    run.MouseDrag([] { return CentreOf(Screen<GameUI>()->RestartButton.Get()); },
+                  [] { return OnScreen(BoardBlock(0).Position()); }, 20,
+                  [&] { pressedFromButton = pressedFromButton || Services::Input()->IsPressed(); });
+    run.Pause(30);
+    run.Then([&] {
+        EXPECT_FALSE(pressedFromButton) << "a press that began on the restart button reached the board";
+        for (size_t i = 0; i < positions.size(); ++i)
+            EXPECT_LT(glm::distance(BoardBlock(i).Position(), positions[i]), 0.01f) << "block " << i << " moved";
+        EXPECT_EQ(setUps.levels.size(), 1u) << "released off the button: no restart";
         return true;
     });
-    steps.push_back([&] {
-        EXPECT_FALSE(pressedDuringButtonSwipe) << "a press that began on the restart button reached the board";
-        EXPECT_LT(glm::distance(GameSequence::Instance->Blocks().front()->Position(), blockBefore), 0.01f);
-        EXPECT_EQ(setUps.levels.size(), 1u) << "the swipe left the button: no restart";
-        // The board is cleared as the play controller does it when the last pair merges.
-        Services::Game()->Victory();
-        run.Wait(90);
-        return true;
-    });
-    steps.push_back([&] {
-        EXPECT_TRUE(Shown(Screen<VictoryUI>()));
+
+    // Two drags win the first level: the top-left block to the right (its pair meets), then the
+    // top-middle one (its pair meets, and the last pair's way is clear).
+    run.MouseDrag([] { return OnScreen(BoardBlock(0).Position()); }, [] { return RightOf(BoardBlock(0)); }, 30, {}, 30);
+    run.Then([] {
+        return GameSequence::Instance->MergesCount() >= 1; });
+    run.Pause(20);
+    run.Shot(merged);
+    run.Pause(60);
+    run.MouseDrag([] { return OnScreen(BoardBlock(1).Position()); }, [] { return RightOf(BoardBlock(1)); }, 30, {}, 30);
+    run.Then([] { return GameSequence::Instance->MergesCount() >= 3; });
+    run.Pause(50);
+    run.Shot(cleared);  // the bar full, the last blocks popping
+    run.Then([] { return Shown(Screen<VictoryUI>()); });
+    run.Pause(90);
+    run.Then([&] {
+        EXPECT_EQ(GameSequence::Instance->MergesCount(), 3);
         nextAt = CentreOf(Screen<VictoryUI>()->NextButton.Get());
         const engine::UiRect rect = engine::RectTransform::Of(Screen<VictoryUI>()->NextButton->Object())->WorldRect();
         // On the button's face, clear of its label and icon.
         faceAt = {rect.x + rect.width * 0.1f, rect.y + rect.height * 0.55f};
-        return engine::RequestScreenshot(before.string());
-    });
-    steps.push_back([&] {
-        run.Wait(3);
         return true;
     });
-    steps.push_back([&] {
-        engine::Input::QueueTouch(1, engine::TouchPhase::Began, nextAt);
-        run.Wait(2);
-        return true;
-    });
-    steps.push_back([&] {
-        engine::Input::QueueTouch(1, engine::TouchPhase::Ended, nextAt);
-        return true;
-    });
-    steps.push_back([&] { return LevelReady(setUps, 2); });
-    steps.push_back([&] {
-        run.Wait(40);
-        return true;
-    });
-    steps.push_back([&] { return engine::RequestScreenshot(after.string()); });
-    steps.push_back([&] {
-        run.Wait(3);
-        return true;
-    });
-    steps.push_back([] { return true; });  // once the picture has been written
+    run.Shot(before);
+
+    // The click on the next button.
+    run.MouseDrag([&] { return nextAt; }, [&] { return nextAt; }, 2);
+    run.Then([&] { return LevelReady(setUps, 2); });
+    run.Pause(40);
+    run.Shot(after);
 
     const int status = engine::RunGame(options, nullptr, [&] { return run.AfterFrame(); });
     ASSERT_EQ(status, 0);
-    ASSERT_EQ(run.at, steps.size()) << "the run stopped at step " << run.at << " of " << steps.size();
+    ASSERT_EQ(run.at, run.steps.size()) << "the run stopped at step " << run.at << " of " << run.steps.size();
 
     EXPECT_EQ(setUps.levels, (std::vector<int32_t>{1, 2}));
     EXPECT_EQ(engine::SceneManager::Get().ActiveScene()->Name(), "Level02");
@@ -176,12 +202,8 @@ TEST_F(WindowEndToEndTest, TheVictoryScreensNextButtonLoadsTheNextLevel) {
     Shot shotBefore, shotAfter;
     ASSERT_TRUE(shotBefore.Read(before)) << before;
     ASSERT_TRUE(shotAfter.Read(after)) << after;
-    // The next button is green in the picture before and gone after.
-    const engine::Color button = shotBefore.At(faceAt);
-    EXPECT_GT(button.g, button.r + 0.2f) << "no green button under the tap";
-    EXPECT_GT(button.g, button.b + 0.2f);
-    const engine::Color later = shotAfter.At(faceAt);
-    EXPECT_FALSE(later.g > later.r + 0.2f && later.g > later.b + 0.2f) << "the button is still there";
+    EXPECT_TRUE(Green(shotBefore.At(faceAt))) << "the next button is drawn where it was clicked";
+    EXPECT_FALSE(Green(shotAfter.At(faceAt))) << "and is gone once the next level plays";
 }
 
 }  // namespace
