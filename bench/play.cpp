@@ -171,8 +171,8 @@ BENCHMARK(BM_BoardFrame)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond)->UseRe
 
 // The physics that frame asks for and nothing else, on the same board: every main block's
 // connection rays, cast and stopped as the connection test casts and stops them (a ray ends at
-// its first obstacle; a pair's test ends at its first stopped ray), and one step of the 2D world
-// with its contact news.
+// its first obstacle; a pair's test ends at its first stopped ray), and one step of every physics
+// world with its contact news.
 void BM_BoardPhysicsOnly(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     GameSequence* sequence = Play(RandomlyLinked(n, 5));
@@ -199,7 +199,6 @@ void BM_BoardPhysicsOnly(benchmark::State& state) {
                          &b->ConnectedBlock()->Object()});
     }
     const int layers = 1 << content::BLOCK_LAYER;
-    auto& physics = engine::World::Get().GetSystem<engine::Physics2DWorld>();
     int clear = 0;
     int64_t rays = 0;
     for (auto _ : state) {
@@ -213,8 +212,11 @@ void BM_BoardPhysicsOnly(benchmark::State& state) {
                                                       });
             clear += open;
         }
-        physics.Simulate(static_cast<float>(kStep));
-        physics.AfterSimulate();
+        // Every system the frame steps: the 2D world, and the 3D world of the items.
+        for (const auto& system : engine::World::Get().Systems()) {
+            system->Simulate(static_cast<float>(kStep));
+            system->AfterSimulate();
+        }
     }
     benchmark::DoNotOptimize(clear);
     state.counters["rays"] = benchmark::Counter(static_cast<double>(rays), benchmark::Counter::kAvgIterations);

@@ -55,10 +55,22 @@ void Link::OnPhysicsStep() {
     if (first && second) {
         const Vec2 a = first->Position();
         const Vec2 b = second->Position();
+        const float s = LevelScale();
+        engine::Transform& root = GetTransform();
+        // The bones belong to the link and nothing else places them: with the pair, the scale
+        // and the link where they were at the last layout, that layout still stands.
+        const Placement now{a, b, s, _pull, root.Parent(), root.LocalPosition(), root.LocalRotation(),
+                            root.LocalScale(), _bones.size()};
+        if (_laidOut && now == _lastLayout) {
+            if (!Shown(first) || !Shown(second)) Object().SetActive(false);
+            return;
+        }
+        _lastLayout = now;
+        _laidOut = true;
+
         const float length = glm::length(a - b);
         const Vec2 dir = length > 0 ? (a - b) / length : Vec2(0, 0);
         const float offset = _pull ? 0.56f : 0.55f;
-        const float s = LevelScale();
         const Vec3 down(0, 0, -1);
         // Every bone faces the same way: x along the link towards the second block, y towards
         // the camera.
@@ -67,7 +79,6 @@ void Link::OnPhysicsStep() {
         // inverse of the link's transform rather than one per bone. A bone already where it
         // belongs is left alone: a resting board then moves no transform at all, and physics
         // skips its scans.
-        engine::Transform& root = GetTransform();
         const engine::Mat4 toLocal = root.WorldToLocal();
         const engine::Quat localRotation = glm::inverse(root.Rotation()) * rotation;
         const size_t n = _bones.size();

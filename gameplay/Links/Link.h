@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/render/Material.h"
 #include "engine/resources/Curve.h"
@@ -53,4 +54,20 @@ protected:
     void OnPhysicsStep() override;
     // Sets the strain.
     void OnUpdate() override;
+
+private:
+    // What the last bone layout was made from.
+    struct Placement {
+        engine::Vec2 a{0, 0}, b{0, 0};
+        float scale = 0;
+        bool pull = false;
+        const engine::Transform* parent = nullptr;
+        engine::Vec3 position{0, 0, 0};
+        engine::Quat rotation{1, 0, 0, 0};
+        engine::Vec3 localScale{1, 1, 1};
+        size_t bones = 0;
+        bool operator==(const Placement&) const = default;
+    };
+    Placement _lastLayout;
+    bool _laidOut = false;
 };

@@ -57,18 +57,22 @@ TEST_F(LinkTest, BonesLieEvenlyAlongThePairBehindTheBoardFacingTheCamera) {
         Pair(c.a, c.b);
         Link* link = MakeLink(5);
         link->Init(first, second);
-        UntilPhysicsStep();
-        const Vec2 along = glm::normalize(c.b - c.a);
-        for (int i = 0; i < 5; ++i) {
-            SCOPED_TRACE(i);
-            const engine::Transform& bone = link->_bones[static_cast<size_t>(i)]->GetTransform();
-            const Vec2 expected = c.a + (c.b - c.a) * (static_cast<float>(i) / 4);
-            EXPECT_NEAR(bone.Position().x, expected.x, 1e-5f);
-            EXPECT_NEAR(bone.Position().y, expected.y, 1e-5f);
-            EXPECT_NEAR(bone.Position().z, c.depth, 1e-6f);
-            // The link's mesh runs along each bone's x axis, its face along y towards the camera.
-            EXPECT_NEAR(glm::distance(bone.Right(), Vec3(along, 0)), 0, 1e-5f);
-            EXPECT_NEAR(glm::distance(bone.Up(), Vec3(0, 0, -1)), 0, 1e-5f);
+        // Laid out, then laid out again once the second block has moved.
+        for (const Vec2 b : {c.b, c.b + Vec2(1, 2)}) {
+            second->SetPosition(b);
+            UntilPhysicsStep();
+            const Vec2 along = glm::normalize(b - c.a);
+            for (int i = 0; i < 5; ++i) {
+                SCOPED_TRACE(i);
+                const engine::Transform& bone = link->_bones[static_cast<size_t>(i)]->GetTransform();
+                const Vec2 expected = c.a + (b - c.a) * (static_cast<float>(i) / 4);
+                EXPECT_NEAR(bone.Position().x, expected.x, 1e-5f);
+                EXPECT_NEAR(bone.Position().y, expected.y, 1e-5f);
+                EXPECT_NEAR(bone.Position().z, c.depth, 1e-6f);
+                // The link's mesh runs along each bone's x axis, its face along y towards the camera.
+                EXPECT_NEAR(glm::distance(bone.Right(), Vec3(along, 0)), 0, 1e-5f);
+                EXPECT_NEAR(glm::distance(bone.Up(), Vec3(0, 0, -1)), 0, 1e-5f);
+            }
         }
         TearDown();
     }
