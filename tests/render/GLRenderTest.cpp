@@ -4,6 +4,7 @@
 
 #include "RenderFixture.h"
 #include "content/demo/BoardFixture.h"
+#include "engine/app/Runner.h"
 #include "content/meshes/Palette.h"
 #include "engine/render/Light.h"
 #include "engine/render/Texture.h"
@@ -247,4 +248,104 @@ TEST_F(GLRenderTest, ScreenshotsOfHeadlessRunsComeFromTheRealRenderer) {
     EXPECT_FALSE(WriteScreenshot("/proc/no-such-folder/shot.png", error));
     EXPECT_NE(error.find("/proc/no-such-folder/shot.png"), std::string::npos);
     std::filesystem::remove_all(dir);
+}
+
+TEST_F(GLRenderTest, OverlayDrawsInScreenPixelsOverTheCameras) {
+    {
+        BuildScope scope;
+        MakeCamera(5);
+        Put(Box(), Flat(kRed), {0, 0, 0}, 6);
+    }
+    const int id = RenderWorld::Get().AddOverlayDrawer(0, [](OverlayList& list) {
+        list.AddRect({10, 10, 40, 20}, kYellow);  // from the bottom left
+        const Vec4 clip(100, 0, 100, 200);
+        list.AddRect({80, 150, 60, 30}, kCyan, nullptr, Vec4(0, 0, 1, 1), &clip);  // its left part cut off
+    });
+    Image img = Shot();
+    const auto yellow = FindColorRegions(img, kYellow, 8);
+    ASSERT_EQ(yellow.size(), 1u);
+    EXPECT_EQ(yellow[0].minX, 10);
+    EXPECT_EQ(yellow[0].maxY, 189);  // rows from the top
+    const auto cyan = FindColorRegions(img, kCyan, 8);
+    ASSERT_EQ(cyan.size(), 1u);
+    EXPECT_EQ(cyan[0].minX, 100);
+    EXPECT_EQ(cyan[0].maxX, 139);
+    EXPECT_EQ(img.At(100, 100), kRed);  // the camera's picture under it
+    RenderWorld::Get().RemoveOverlayDrawer(id);
+    img = Shot();
+    EXPECT_EQ(Pixels(img, kYellow), 0);
+}
+
+TEST_F(GLRenderTest, ScreenshotAskedForDuringARunIsWritten) {
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "tether-request-shot.png";
+    std::filesystem::remove(path);
+    {
+        BuildScope scope;
+        MakeCamera(5);
+        Put(Box(), Flat(kMagenta), {0, 0, 0}, 3);
+    }
+    RunOptions options;
+    options.headless = true;
+    options.frames = 5;
+    int frames = 0;
+    EXPECT_EQ(RunGame(options, nullptr, [&] {
+                  if (++frames == 2) {
+                      EXPECT_TRUE(RequestScreenshot(path.string()));
+                      EXPECT_FALSE(RequestScreenshot(path.string()));  // one at a time
+                  }
+                  return false;
+              }),
+              0);
+    EXPECT_EQ(frames, 5);
+    Image img;
+    std::string error;
+    ASSERT_TRUE(ReadPng(path, img, error)) << error;
+    EXPECT_EQ(img.At(100, 100), kMagenta);
+    std::filesystem::remove(path);
+}
+
+TEST_F(GLRenderTest, PairsShowTheirColourTheirLinkAndNothingOnceMerged) {
+    Screen::SetSize(540, 960);
+    content::demo::BoardSpec spec;
+    spec.columns = 4;
+    spec.rows = 4;
+    spec.items = false;
+    spec.specialEvery = 0;
+    spec.emptyEvery = 0;
+    const content::demo::Board board = content::demo::BuildBoard(spec);
+    const Camera* cam = board.camera->GetComponent<Camera>();
+    ASSERT_EQ(board.pairs, 8);
+    Image img = Shot();
+    auto near = [](const Color& a, const Color& b, float tol) {
+        return std::fabs(a.r - b.r) < tol && std::fabs(a.g - b.g) < tol && std::fabs(a.b - b.b) < tol;
+    };
+    // Every block shows its pair's colour, and between the two the link shows (not a block's
+    // colour, not the background).
+    for (size_t i = 0; i < board.blocks.size(); ++i) {
+        const auto& b = board.blocks[i];
+        const Color pair = content::meshes::PairColors()[static_cast<size_t>(b.pairColor)];
+        const Vec2i p = PixelOf(*cam, b.object->GetTransform().Position() + Vec3(0.25f, 0.25f, 0) * board.cellSize);
+        EXPECT_TRUE(near(img.At(p.x, p.y), pair, 0.25f)) << "block " << i;
+        if (b.partner < static_cast<int>(i)) continue;
+        const Vec3 mid = (b.object->GetTransform().Position() +
+                          board.blocks[static_cast<size_t>(b.partner)].object->GetTransform().Position()) * 0.5f;
+        const Vec2i m = PixelOf(*cam, mid + Vec3(0, 0, -0.55f));
+        const Color link = img.At(m.x, m.y);
+        EXPECT_FALSE(near(link, pair, 0.2f)) << "no link between the blocks of pair " << b.pairColor;
+        EXPECT_GT(link.r + link.g + link.b, 2.0f) << "the link is light: beads and a gold cord";
+    }
+    // Merge the first pair: both blocks and the link are hidden, and their colour leaves the
+    // screen with them.
+    const auto& first = board.blocks[0];
+    const Color pair = content::meshes::PairColors()[static_cast<size_t>(first.pairColor)];
+    const int before = CountColorPixels(img, pair, 50);
+    first.object->SetActive(false);
+    board.blocks[static_cast<size_t>(first.partner)].object->SetActive(false);
+    board.links[0]->SetActive(false);
+    img = Shot();
+    EXPECT_GT(before, 1000);
+    // (A few pixels of other pairs' shading come near the colour.)
+    EXPECT_LT(CountColorPixels(img, pair, 50), before / 10);
+    const Vec2i p = PixelOf(*cam, first.object->GetTransform().Position());
+    EXPECT_FALSE(near(img.At(p.x, p.y), pair, 0.3f));
 }
