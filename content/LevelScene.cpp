@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "content/meshes/Effects.h"
 #include "content/templates/BoardTemplates.h"
 #include "content/ui/TutorialHints.h"
 #include "engine/core/World.h"
@@ -94,7 +95,9 @@ bool BuildLevelScene(const std::filesystem::path& file) {
     engine::SceneObject* level = engine::CreateObject("Level");
     auto* levelGrid = level->AddComponent<LevelGrid>();
     levelGrid->ShapeGrid = std::move(shape);
+    // Confetti over the whole view of the level's camera, shown when the level is won.
     engine::SceneObject* victory = engine::CreateObject("Victory");
+    meshes::BuildVictoryEffect(*victory, 4.5f, 7.5f);
     victory->SetActive(false);
     auto* sequence = engine::CreateObject("GameSequence")->AddComponent<GameSequence>();
     sequence->_gridParent = gridParent;
