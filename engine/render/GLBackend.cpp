@@ -640,6 +640,7 @@ public:
             }
         }
         screenDrawn_ = false;
+        turn_ ^= 1;
     }
 
     void Draw(const DrawFrame& f) override {
@@ -656,12 +657,12 @@ public:
             v.target->MarkCreated(true);
             target = &t;
         } else {
-            if (!EnsureTarget(screen_, std::max(1, v.pixelWidth), std::max(1, v.pixelHeight), 1, 24,
+            if (!EnsureTarget(Scene(), std::max(1, v.pixelWidth), std::max(1, v.pixelHeight), 1, 24,
                               GL_RGBA8, error)) {
                 ReportOnce("screen: " + error);
                 return;
             }
-            target = &screen_;
+            target = &Scene();
             screenDrawn_ = true;
         }
         glBindFramebuffer(GL_FRAMEBUFFER, DrawFbo(*target));
@@ -686,10 +687,8 @@ public:
         // (far cheaper than fetching them in the shader on software GL); bones go in a buffer
         // texture. The buffers keep their storage: software GL reads vertices while drawing,
         // and fresh storage every pass costs page faults.
-        const std::vector<Vec4>& inst = *f.instances;
-        Upload(GL_ARRAY_BUFFER, instanceVbo_, instanceCapacity_, inst.data(), inst.size() * sizeof(Vec4));
-        if (f.bones && !f.bones->empty())
-            Upload(GL_TEXTURE_BUFFER, boneBuffer_, boneCapacity_, f.bones->data(), f.bones->size() * sizeof(Vec4));
+        // Uploaded at the first instanced draw: merged batches read them on the CPU.
+        uploaded_ = false;
 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -733,6 +732,13 @@ public:
                 continue;
             }
             FlushMerged();
+            if (!uploaded_) {
+                uploaded_ = true;
+                const std::vector<Vec4>& inst = *f.instances;
+                Upload(GL_ARRAY_BUFFER, instanceVbo_, instanceCapacity_, inst.data(), inst.size() * sizeof(Vec4));
+                if (f.bones && !f.bones->empty())
+                    Upload(GL_TEXTURE_BUFFER, boneBuffer_, boneCapacity_, f.bones->data(), f.bones->size() * sizeof(Vec4));
+            }
             Apply(state);
             glBindVertexArray(mesh->vao);
             glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
@@ -757,7 +763,7 @@ public:
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
         glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
-        if (target != &screen_) Resolve(*target);
+        if (target != &Scene()) Resolve(*target);
         else screenDrawn_ = true;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
@@ -773,20 +779,20 @@ public:
         std::string error;
         if (!screenDrawn_) {
             // No screen camera this frame: the interface alone, over black.
-            if (!EnsureTarget(screen_, std::max(1, Screen::Width()), std::max(1, Screen::Height()), 1, 24, GL_RGBA8,
+            if (!EnsureTarget(Scene(), std::max(1, Screen::Width()), std::max(1, Screen::Height()), 1, 24, GL_RGBA8,
                               error))
                 return;
-            glBindFramebuffer(GL_FRAMEBUFFER, screen_.fbo);
-            glViewport(0, 0, screen_.width, screen_.height);
+            glBindFramebuffer(GL_FRAMEBUFFER, Scene().fbo);
+            glViewport(0, 0, Scene().width, Scene().height);
             glClearColor(0, 0, 0, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         }
-        if (!EnsureTarget(final_, screen_.width, screen_.height, 1, 0, GL_RGBA8, error)) {
+        if (!EnsureTarget(Final(), Scene().width, Scene().height, 1, 0, GL_RGBA8, error)) {
             ReportOnce("screen: " + error);
             return;
         }
-        glBindFramebuffer(GL_FRAMEBUFFER, final_.fbo);
-        glViewport(0, 0, final_.width, final_.height);
+        glBindFramebuffer(GL_FRAMEBUFFER, Final().fbo);
+        glViewport(0, 0, Final().width, Final().height);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         glDisable(GL_BLEND);
@@ -794,10 +800,10 @@ public:
         glDepthMask(GL_FALSE);
         glUseProgram(smooth_);
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, screen_.color);
+        glBindTexture(GL_TEXTURE_2D, Scene().color);
         glUniform1i(glGetUniformLocation(smooth_, "uScene"), 0);
-        glUniform2f(glGetUniformLocation(smooth_, "uTexel"), 1.0f / static_cast<float>(screen_.width),
-                    1.0f / static_cast<float>(screen_.height));
+        glUniform2f(glGetUniformLocation(smooth_, "uTexel"), 1.0f / static_cast<float>(Scene().width),
+                    1.0f / static_cast<float>(Scene().height));
         glBindVertexArray(emptyVao_);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glBindVertexArray(0);
@@ -805,22 +811,22 @@ public:
         if (overlayPending_) DrawOverlayList(overlayList_);
         overlayPending_ = false;
         if (ui_.Ready()) {
-            glBindFramebuffer(GL_FRAMEBUFFER, final_.fbo);
-            glViewport(0, 0, final_.width, final_.height);
-            ui_.RenderFrame(Vec2i(final_.width, final_.height));
+            glBindFramebuffer(GL_FRAMEBUFFER, Final().fbo);
+            glViewport(0, 0, Final().width, Final().height);
+            ui_.RenderFrame(Vec2i(Final().width, Final().height));
         }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         if (options_.present && options_.presentWidth > 0 && options_.presentHeight > 0) {
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, final_.fbo);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, Final().fbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
             glViewport(0, 0, options_.presentWidth, options_.presentHeight);
-            glBlitFramebuffer(0, 0, final_.width, final_.height, 0, 0, options_.presentWidth, options_.presentHeight,
+            glBlitFramebuffer(0, 0, Final().width, Final().height, 0, 0, options_.presentWidth, options_.presentHeight,
                               GL_COLOR_BUFFER_BIT, GL_LINEAR);
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
         }
     }
 
-    bool ReadScreen(Image& out) override { return ReadTarget(final_, out); }
+    bool ReadScreen(Image& out) override { return ReadTarget(Final(), out); }
 
     bool ReadTexture(const RenderTexture& texture, Image& out) override {
         auto it = targets_.find(texture.Id());
@@ -830,8 +836,8 @@ public:
 
 private:
     void DrawOverlayList(const OverlayList& list) {
-        const int w = final_.width, h = final_.height;
-        glBindFramebuffer(GL_FRAMEBUFFER, final_.fbo);
+        const int w = Final().width, h = Final().height;
+        glBindFramebuffer(GL_FRAMEBUFFER, Final().fbo);
         glViewport(0, 0, w, h);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
@@ -1262,13 +1268,13 @@ private:
         textures_.clear();
         for (auto& [id, t] : targets_) FreeTarget(t);
         targets_.clear();
-        FreeTarget(screen_);
+        for (Target& t : scenes_) FreeTarget(t);
         for (auto& kind : programs_)
             for (Program& p : kind)
                 if (p.id) glDeleteProgram(p.id);
         if (background_) glDeleteProgram(background_);
         if (smooth_) glDeleteProgram(smooth_);
-        FreeTarget(final_);
+        for (Target& t : finals_) FreeTarget(t);
         if (overlay_) glDeleteProgram(overlay_);
         if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
         if (overlayVao_) glDeleteVertexArrays(1, &overlayVao_);
@@ -1300,13 +1306,20 @@ private:
     std::vector<Vec3> scratchPos_, scratchNrm_;
     const Program* current_ = nullptr;
     bool facesZ_ = false;
+    bool uploaded_ = false;
     float pointScale_ = 1;
     const DrawFrame* frame_ = nullptr;
     DrawState pendingState_;
     int pending_ = 0;
     std::vector<uint32_t> batchIndices_;
     GLuint background_ = 0, overlay_ = 0, emptyVao_ = 0, smooth_ = 0;
-    Target final_;  // the smoothed screen, with the interface on top: what is shown and read
+    // Two of each, used in turn: the software rasteriser may still be finishing the last frame
+    // from one while the next is drawn into the other.
+    Target scenes_[2];
+    Target finals_[2];  // the smoothed screen, with the interface on top: what is shown and read
+    int turn_ = 0;
+    Target& Scene() { return scenes_[turn_]; }
+    Target& Final() { return finals_[turn_]; }
     OverlayList overlayList_;
     bool overlayPending_ = false;
     float cutoff_ = 0.5f;
@@ -1315,7 +1328,7 @@ private:
     std::unordered_map<uint64_t, GpuMesh> meshes_;
     std::unordered_map<uint64_t, GpuTexture> textures_;
     std::unordered_map<uint64_t, Target> targets_;
-    Target screen_;
+
     bool screenDrawn_ = false;
     std::set<std::string> reported_;
     UiGlRenderer ui_;

@@ -378,23 +378,20 @@ void RenderWorld::Render(const CameraView& view) {
                 }
                 const Mat4& model = obj.GetTransform().LocalToWorld();
                 const Bounds wb = mr->mesh->GetBounds().Transformed(model);
-                if (Outside(planes, wb)) {
+                // Too small to draw is cheaper to find than outside the view.
+                const MeshLod* lod = mr->lods.empty() ? nullptr : PickLod(mr->lods, pixelsOf(wb));
+                if ((lod && !lod->mesh) || Outside(planes, wb)) {
                     ++stats.culled;
                     continue;
                 }
                 const Vec3 c = wb.Center();
                 const Mesh* mesh = mr->mesh.get();
                 const Texture* texture = look.props.texture;
-                if (!mr->lods.empty())
-                    if (const MeshLod* lod = PickLod(mr->lods, pixelsOf(wb))) {
-                        if (!lod->mesh) {
-                            ++stats.culled;  // too small to draw at all
-                            continue;
-                        }
-                        mesh = lod->mesh.get();
-                        if (lod->material) look = WithShaderOf(look, *lod->material);
-                        if (lod->texture) texture = lod->texture.get();
-                    }
+                if (lod) {
+                    mesh = lod->mesh.get();
+                    if (lod->material) look = WithShaderOf(look, *lod->material);
+                    if (lod->texture) texture = lod->texture.get();
+                }
                 auto& g = b.GroupFor({mesh, texture, look.shader, look.material->blend, false, look.order},
                                      look.transparent, kInstanceVec4s);
                 PushRows(g.texels, model);
