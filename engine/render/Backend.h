@@ -31,10 +31,11 @@ inline constexpr int kSkinnedInstanceVec4s = 4;
 // Blend shapes a backend applies on the GPU; further shapes are ignored (with one warning).
 inline constexpr int kMaxGpuBlendShapes = 2;
 
-// Software GL pays per draw and per instance, far more than per vertex: batches of small meshes
-// are merged on the CPU into one buffer, and consecutive merged batches with the same state
-// drawn at once. Up to this many vertices a mesh counts as small.
-inline constexpr size_t kMergeMaxVertices = 160;
+// Software GL pays per draw and per instance: batches of tiny meshes (pictures, dots, flat links)
+// are merged on the CPU into one buffer, and consecutive merged batches with the same state drawn
+// at once. Bigger meshes are cheaper instanced, their vertices shaded by the driver. Up to this
+// many vertices a mesh counts as tiny.
+inline constexpr size_t kMergeMaxVertices = 32;
 
 struct Batch;
 bool Mergeable(const Batch& b);
