@@ -76,29 +76,34 @@ void AnimationClip::Sample(SceneObject& root, float time, std::string* missing) 
             if (missing && missing->empty()) *missing = t.path;
             continue;
         }
-        Transform& tr = o->GetTransform();
-        switch (t.property) {
-            case AnimatedProperty::LocalPosition: tr.SetLocalPosition(Channels(t, time, tr.LocalPosition(), 3)); break;
-            case AnimatedProperty::LocalScale: tr.SetLocalScale(Channels(t, time, tr.LocalScale(), 3)); break;
-            case AnimatedProperty::LocalEulerAngles:
-                tr.SetLocalEulerAngles(Channels(t, time, tr.LocalEulerAngles(), 3));
-                break;
-            case AnimatedProperty::Color:
-                for (auto& c : o->Components())
-                    if (auto* target = dynamic_cast<AnimatedColorTarget*>(c.get()); target && !c->IsDestroying()) {
-                        const Color now = target->AnimatedColor();
-                        Vec4 v = Channels(t, time, Vec4(now.r, now.g, now.b, now.a), 4);
-                        target->SetAnimatedColor({v.x, v.y, v.z, v.w});
-                        break;
-                    }
-                break;
-            case AnimatedProperty::Float:
-                if (t.curves[0].keys.empty()) break;
-                for (auto& c : o->Components())
-                    if (auto* target = dynamic_cast<AnimatedFloatTarget*>(c.get()); target && !c->IsDestroying())
-                        if (target->SetAnimatedFloat(t.name, t.curves[0].Evaluate(time))) break;
-                break;
-        }
+        Apply(t, *o, time);
+    }
+}
+
+void AnimationClip::Apply(const AnimationTrack& t, SceneObject& object, float time) {
+    SceneObject* o = &object;
+    Transform& tr = o->GetTransform();
+    switch (t.property) {
+        case AnimatedProperty::LocalPosition: tr.SetLocalPosition(Channels(t, time, tr.LocalPosition(), 3)); break;
+        case AnimatedProperty::LocalScale: tr.SetLocalScale(Channels(t, time, tr.LocalScale(), 3)); break;
+        case AnimatedProperty::LocalEulerAngles:
+            tr.SetLocalEulerAngles(Channels(t, time, tr.LocalEulerAngles(), 3));
+            break;
+        case AnimatedProperty::Color:
+            for (auto& c : o->Components())
+                if (auto* target = dynamic_cast<AnimatedColorTarget*>(c.get()); target && !c->IsDestroying()) {
+                    const Color now = target->AnimatedColor();
+                    Vec4 v = Channels(t, time, Vec4(now.r, now.g, now.b, now.a), 4);
+                    target->SetAnimatedColor({v.x, v.y, v.z, v.w});
+                    break;
+                }
+            break;
+        case AnimatedProperty::Float:
+            if (t.curves[0].keys.empty()) break;
+            for (auto& c : o->Components())
+                if (auto* target = dynamic_cast<AnimatedFloatTarget*>(c.get()); target && !c->IsDestroying())
+                    if (target->SetAnimatedFloat(t.name, t.curves[0].Evaluate(time))) break;
+            break;
     }
 }
 

@@ -48,6 +48,9 @@ public:
 
     // The object a path names below `root`, or null.
     static SceneObject* Resolve(SceneObject& root, const std::string& path);
+    // Writes one track's value at `time` to the object its path names (for callers that keep
+    // the resolved objects).
+    static void Apply(const AnimationTrack& track, SceneObject& object, float time);
 
 private:
     float length_ = -1;

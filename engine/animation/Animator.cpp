@@ -81,6 +81,7 @@ bool Animator::Play(const std::string& state, float normalizedTime) {
         return false;
     }
     current_ = state;
+    sampledMotionTime_ = -1;
     const float len = s->clip ? s->clip->Length() : 0.0f;
     time_ = std::isfinite(normalizedTime) ? normalizedTime * len : 0.0f;
     return true;
@@ -96,6 +97,7 @@ float Animator::NormalizedTime() const {
 
 void Animator::OnEnable() {
     warnedMissingPath_ = false;
+    sampledMotionTime_ = -1;
     current_.clear();
     time_ = 0;
     if (!defaultState_.empty() && Find(defaultState_)) Play(defaultState_, 0);
@@ -133,8 +135,25 @@ void Animator::Sample() {
     // A looping clip repeats (1 is its start again); one that does not loop holds its ends.
     if (clip.loop) t -= std::floor(t);
     else t = std::clamp(t, 0.0f, 1.0f);
+    // A state following a parameter that has not moved would write what it wrote last time.
+    const bool byParameter = !s->motionTimeParameter.empty();
+    if (byParameter && t == sampledMotionTime_ && targetsClip_ == s->clip) return;
+    sampledMotionTime_ = byParameter ? t : -1;
+    if (targetsClip_ != s->clip) {
+        targetsClip_ = s->clip;
+        targets_.assign(clip.tracks.size(), Ref<SceneObject>());
+    }
     std::string missing;
-    clip.Sample(Object(), t * len, warnedMissingPath_ ? nullptr : &missing);
+    for (size_t i = 0; i < clip.tracks.size(); ++i) {
+        const AnimationTrack& track = clip.tracks[i];
+        SceneObject* target = targets_[i].Get();
+        if (!target) {
+            target = AnimationClip::Resolve(Object(), track.path);
+            targets_[i].Reset(target);
+        }
+        if (target) AnimationClip::Apply(track, *target, t * len);
+        else if (!warnedMissingPath_ && missing.empty()) missing = track.path;
+    }
     if (!missing.empty()) {
         warnedMissingPath_ = true;
         log::Warning("Animator on \"" + Object().Name() + "\": clip \"" + clip.name + "\" animates \"" + missing +

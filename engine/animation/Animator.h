@@ -6,7 +6,8 @@
 // normalised time), so a face can follow how far its block has been pulled.
 //
 // Clips are sampled in this component's late step, after the frame's per-frame steps and
-// routines have set the parameters.
+// routines have set the parameters. A state that follows a parameter samples only when the
+// parameter has moved (or the state was just entered): at rest it costs nothing.
 #include <map>
 #include <memory>
 #include <set>
@@ -82,6 +83,13 @@ private:
     float time_ = 0;  // seconds into the current state's clip, before looping
     std::set<int> warnedParams_;
     bool warnedMissingPath_ = false;
+    // The objects the sampled clip's tracks name, found once: looking paths up by name in every
+    // frame was most of what a board full of animated faces cost. A target that is gone, or was
+    // not there, is looked up again.
+    std::shared_ptr<const AnimationClip> targetsClip_;
+    std::vector<Ref<SceneObject>> targets_;
+    // The normalised time last written by a state that follows a parameter (-1: none yet).
+    float sampledMotionTime_ = -1;
 };
 
 }  // namespace engine
