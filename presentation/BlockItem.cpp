@@ -47,7 +47,12 @@ void BlockItem::FindParts() {
 
 void BlockItem::InBlockSetup() {
     FindParts();
-    if (engine::Rigidbody* body = _rigidbody.Get()) body->SetKinematic(true);
+    if (engine::Rigidbody* body = _rigidbody.Get()) {
+        body->SetKinematic(true);
+        // Carried by its block, it never meets anything: out of the simulation altogether, so
+        // that a big board's items cost the physics nothing.
+        body->SetEnabled(false);
+    }
     if (engine::Collider* collider = _collider.Get()) collider->SetEnabled(false);
 }
 

@@ -66,7 +66,8 @@ Tarvo::UI::Components::TButton* RaisedButton(SceneObject* o, const Color& color,
     // The face sits above the lip: the label is raised with it.
     SceneObject* text = Stretched(o, "Label");
     auto* rect = text->GetComponent<engine::RectTransform>();
-    rect->Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {icon ? -150.0f : -60.0f, -46}, {icon ? -30.0f : 0.0f, 8});
+    // With an icon on the right the label keeps clear of it.
+    rect->Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {icon ? -200.0f : -60.0f, -46}, {icon ? -55.0f : 0.0f, 8});
     Label(text, label, 72, Color::White());
     if (icon) Picture(Placed(o, "Icon", {1, 0.5f}, {1, 0.5f}, {74, 74}, {-44, 8}), icon, Color::White());
     return button;
