@@ -179,6 +179,11 @@ bool GameSequence::GetNearSwapPosition(const Block& block, GridPosition& gridPos
 // ---- the set-up ----
 
 void GameSequence::InitGame() {
+    if (_gameInited) {
+        // A second board on top of the first could never be won.
+        Debug::LogWarning("GameSequence: InitGame runs once per level; the board is already built");
+        return;
+    }
     const ::GameConfig& config = GameConfig();
     if (config.RandomFirstMaterial)
         _currentBlockMaterial = engine::Random::Range(0, static_cast<int>(config.BlockMaterials.size()));

@@ -223,5 +223,22 @@ TEST_F(PlayTest, VictoryShowsTheVictoryObjectsOnceAndLetsGoOfTheEvent) {
     ServicesEvents::Victory();
 }
 
+TEST_F(PlayTest, TheBoardIsBuiltOnceWhoeverAsksFirst) {
+    Play(FrozenApart());  // built by hand before the start routine's turn
+    Frames(5);
+    sequence->InitGame();
+    int blocks = 0;
+    for (engine::SceneObject* root : engine::SceneManager::Get().ActiveScene()->Roots()) {
+        std::vector<BlockBase*> found;
+        root->GetComponentsInChildren(found, true);
+        blocks += static_cast<int>(found.size());
+    }
+    EXPECT_EQ(blocks, 3);
+    EXPECT_EQ(sequence->LinksCount(), 1);
+    int told = 0;
+    for (const std::string& w : log.Of(engine::LogType::Warning)) told += w.find("InitGame runs once") != std::string::npos;
+    EXPECT_EQ(told, 1) << "the second call is refused out loud";
+}
+
 }  // namespace
 }  // namespace playtest
