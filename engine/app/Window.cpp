@@ -21,7 +21,7 @@
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/render/GLBackend.h"
-#include "engine/render/Image.h"
+#include "engine/render/Picture.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/time/Time.h"
 
@@ -102,7 +102,7 @@ bool MakeHiddenContext(std::string& error) {
 void InstallRenderHook() { FrameLoop::SetRenderHook(RenderFrameHook); }
 
 bool WriteScreen(const std::string& path, std::string& error) {
-    Image shot;
+    Picture shot;
     if (!RenderWorld::Get().ReadScreen(shot) || shot.Empty()) {
         error = path + ": nothing was drawn to the screen (is there a camera?)";
         return false;
@@ -379,7 +379,7 @@ OffscreenRenderer::~OffscreenRenderer() {
     }
 }
 
-bool OffscreenRenderer::Capture(Image& out) {
+bool OffscreenRenderer::Capture(Picture& out) {
     RenderWorld::Get().RenderFrame();
     if (RenderWorld::Get().FrameStats().cameras == 0) return false;
     return RenderWorld::Get().ReadScreen(out);
@@ -396,7 +396,7 @@ bool WriteScreenshot(const std::string& path, std::string& error) {
         error = path + ": the GL renderer is not available (" + why + ")";
         return false;
     }
-    Image shot;
+    Picture shot;
     if (!gl->Capture(shot)) {
         error = path + ": nothing was drawn (the scene has no camera)";
         return false;

@@ -15,7 +15,7 @@ namespace engine {
 
 struct RunOptions;
 class InputScript;
-struct Image;
+struct Picture;
 
 // Runs the game as the options say: headless with --headless, otherwise in a window; without a
 // display it says so in one line and runs headless. `afterFrame` is called after every frame and
@@ -38,7 +38,7 @@ public:
 
     // Draws a whole frame of the current scene now (every camera and the overlay) and reads the
     // screen back. False when nothing was drawn (no camera).
-    bool Capture(Image& out);
+    bool Capture(Picture& out);
 
 private:
     OffscreenRenderer() = default;

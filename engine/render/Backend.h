@@ -14,7 +14,7 @@
 
 namespace engine {
 
-struct Image;
+struct Picture;
 
 namespace render_detail {
 
@@ -77,8 +77,8 @@ public:
     virtual void DrawOverlay(const OverlayList& list, int width, int height) = 0;
     virtual void EndFrame() {}
     // The picture last drawn to the screen, or into a render texture.
-    virtual bool ReadScreen(Image& out) = 0;
-    virtual bool ReadTexture(const RenderTexture& texture, Image& out) = 0;
+    virtual bool ReadScreen(Picture& out) = 0;
+    virtual bool ReadTexture(const RenderTexture& texture, Picture& out) = 0;
 };
 
 // The backend that draws nothing.

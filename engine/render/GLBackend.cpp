@@ -12,7 +12,7 @@
 
 #include "engine/core/Screen.h"
 #include "engine/log/Log.h"
-#include "engine/render/Image.h"
+#include "engine/render/Picture.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/UiGlRenderer.h"
 
@@ -504,9 +504,9 @@ void Resolve(const Target& t) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-bool ReadTarget(const Target& t, Image& out) {
+bool ReadTarget(const Target& t, Picture& out) {
     if (!t.fbo) return false;
-    out = Image(t.width, t.height);
+    out = Picture(t.width, t.height);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, t.width, t.height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
@@ -826,9 +826,9 @@ public:
         }
     }
 
-    bool ReadScreen(Image& out) override { return ReadTarget(Final(), out); }
+    bool ReadScreen(Picture& out) override { return ReadTarget(Final(), out); }
 
-    bool ReadTexture(const RenderTexture& texture, Image& out) override {
+    bool ReadTexture(const RenderTexture& texture, Picture& out) override {
         auto it = targets_.find(texture.Id());
         if (it == targets_.end()) return false;
         return ReadTarget(it->second, out);

@@ -15,8 +15,8 @@ public:
     }
     void Draw(const DrawFrame&) override {}
     void DrawOverlay(const OverlayList&, int, int) override {}
-    bool ReadScreen(Image&) override { return false; }
-    bool ReadTexture(const RenderTexture&, Image&) override { return false; }
+    bool ReadScreen(Picture&) override { return false; }
+    bool ReadTexture(const RenderTexture&, Picture&) override { return false; }
 };
 }  // namespace
 

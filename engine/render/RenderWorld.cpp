@@ -13,7 +13,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/log/Log.h"
 #include "engine/render/Backend.h"
-#include "engine/render/Image.h"
+#include "engine/render/Picture.h"
 #include "engine/render/Light.h"
 #include "engine/render/Particles.h"
 #include "engine/render/Renderer.h"
@@ -631,8 +631,8 @@ void RenderWorld::RenderFrame() {
     frameStats_ = total;
 }
 
-bool RenderWorld::ReadScreen(Image& out) { return backend_->ReadScreen(out); }
-bool RenderWorld::ReadTexture(const RenderTexture& texture, Image& out) {
+bool RenderWorld::ReadScreen(Picture& out) { return backend_->ReadScreen(out); }
+bool RenderWorld::ReadTexture(const RenderTexture& texture, Picture& out) {
     return backend_->ReadTexture(texture, out);
 }
 

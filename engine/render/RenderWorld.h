@@ -17,7 +17,7 @@ namespace engine {
 
 class Renderer;
 class RenderTexture;
-struct Image;
+struct Picture;
 
 namespace render_detail {
 class RenderBackend;
@@ -86,8 +86,8 @@ public:
     const RenderStats& PassStats() const { return passStats_; }
 
     // Pixels drawn (false on the headless backend).
-    bool ReadScreen(Image& out);
-    bool ReadTexture(const RenderTexture& texture, Image& out);
+    bool ReadScreen(Picture& out);
+    bool ReadTexture(const RenderTexture& texture, Picture& out);
 
     // Forgets the view source, the overlay drawers, the counts and the render settings; the
     // backend stays (whoever set it owns that choice). Part of resetting the engine.

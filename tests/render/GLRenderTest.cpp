@@ -13,7 +13,7 @@ using namespace render_test;
 
 namespace {
 
-int Pixels(const Image& img, const Color& c) { return CountColorPixels(img, c, 8); }
+int Pixels(const Picture& img, const Color& c) { return CountColorPixels(img, c, 8); }
 
 }  // namespace
 
@@ -29,7 +29,7 @@ TEST_F(GLRenderTest, DrawsWhatTheCameraSeesAndNothingElse) {
         Put(Box(), Flat(kYellow), {0, 3, 0})->Object().SetLayer(3);  // on a layer it leaves out
         Put(Box(), Flat(kCyan), {0, -3, 0})->Object().SetActive(false);
     }
-    const Image img = Shot();
+    const Picture img = Shot();
     ASSERT_EQ(img.width, 200);
     ASSERT_EQ(img.height, 200);
     const auto red = FindColorRegions(img, kRed, 8);
@@ -56,7 +56,7 @@ TEST_F(GLRenderTest, OverridesRecolourOneRendererAndLeaveTheSharedMaterial) {
         block.SetColor(Material::kAlbedoColor, kGreen);
         other->SetPropertyBlock(block);
     }
-    const Image img = Shot();
+    const Picture img = Shot();
     EXPECT_EQ(CountColorRegions(img, kRed, 8), 1);
     EXPECT_EQ(CountColorRegions(img, kGreen, 8), 1);
     EXPECT_EQ(shared->GetColor(Material::kAlbedoColor), kRed);
@@ -79,7 +79,7 @@ TEST_F(GLRenderTest, ManySmallAndFewLargeMeshesAllShow) {
             for (int i = 0; i < c.copies; ++i)
                 Put(mesh, Flat(i % 2 ? kYellow : kMagenta), {-4.0f + 1.3f * (i % 7), 4.0f - 1.3f * (i / 7), 0}, 0.8f);
         }
-        const Image img = Shot();
+        const Picture img = Shot();
         SCOPED_TRACE(testing::Message() << c.cells << " cells x " << c.copies);
         EXPECT_EQ(CountColorRegions(img, kMagenta, 8) + CountColorRegions(img, kYellow, 8), c.copies);
         EXPECT_EQ(static_cast<int>(RenderWorld::Get().FrameStats().instances), c.copies);
@@ -123,7 +123,7 @@ TEST_F(GLRenderTest, SkinnedStripFollowsItsBonesAndItsBlendShape) {
         SCOPED_TRACE(testing::Message() << mesh->VertexCount() << " vertices");
         a->GetTransform().SetPosition({-3, -2, 0});
         b->GetTransform().SetPosition({3, 2, 0});
-        Image img = Shot();
+        Picture img = Shot();
         EXPECT_TRUE(ColorConnects(img, kMagenta, PixelOf(*cam, {-2.9f, -1.93f, 0}), PixelOf(*cam, {2.9f, 1.93f, 0}), 8));
         // Edges are smoothed: count them in, half-covered pixels too.
         const int thin = CountColorPixels(img, kMagenta, 130);
@@ -153,10 +153,10 @@ TEST_F(GLRenderTest, RenderTextureCameraDrawsIntoItsTextureOnly) {
         Put(Box(), Flat(kYellow), {0, 0, 0})->Object().SetLayer(5);
         Put(Box(), Flat(kRed), {3, 0, 0});
     }
-    const Image screen = Shot();
+    const Picture screen = Shot();
     EXPECT_EQ(Pixels(screen, kYellow), 0);
     EXPECT_GT(Pixels(screen, kRed), 0);
-    Image texture;
+    Picture texture;
     ASSERT_TRUE(RenderWorld::Get().ReadTexture(*target, texture));
     ASSERT_EQ(texture.width, 64);
     EXPECT_EQ(texture.At(32, 32), kYellow);
@@ -176,7 +176,7 @@ TEST_F(GLRenderTest, BadMeshIsLeftOutWithOneErrorAndTheRestDraws) {
         Put(bad, Flat(kRed), {-2, 0, 0});
         Put(Box(), Flat(kGreen), {2, 0, 0});
     }
-    Image img = Shot();
+    Picture img = Shot();
     img = Shot();
     EXPECT_EQ(Pixels(img, kRed), 0);
     EXPECT_GT(Pixels(img, kGreen), 0);
@@ -195,7 +195,7 @@ TEST_F(GLRenderTest, LitObjectsFaceTheLightAndKeepTheirColour) {
         sun->AddComponent<Light>();
         Put(Box(), lit, {0, 0, 0}, 4);
     }
-    const Image img = Shot();
+    const Picture img = Shot();
     const Color c = img.At(100, 100);
     // Reddish, lit (not black, not washed out to white).
     EXPECT_GT(c.r, 0.5f);
@@ -213,7 +213,7 @@ TEST_F(GLRenderTest, SmallBlocksKeepTheirPairColour) {
     spec.items = false;
     spec.links = false;
     const content::demo::Board board = content::demo::BuildBoard(spec);
-    const Image img = Shot();
+    const Picture img = Shot();
     const Camera* cam = board.camera->GetComponent<Camera>();
     int checked = 0;
     for (const content::demo::BoardBlock& b : board.blocks) {
@@ -239,7 +239,7 @@ TEST_F(GLRenderTest, ScreenshotsOfHeadlessRunsComeFromTheRealRenderer) {
     }
     std::string error;
     ASSERT_TRUE(WriteScreenshot((dir / "shot.png").string(), error)) << error;
-    Image img;
+    Picture img;
     ASSERT_TRUE(ReadPng(dir / "shot.png", img, error)) << error;
     EXPECT_EQ(img.width, 200);
     EXPECT_EQ(img.At(100, 100), kGreen);
@@ -261,7 +261,7 @@ TEST_F(GLRenderTest, OverlayDrawsInScreenPixelsOverTheCameras) {
         const Vec4 clip(100, 0, 100, 200);
         list.AddRect({80, 150, 60, 30}, kCyan, nullptr, Vec4(0, 0, 1, 1), &clip);  // its left part cut off
     });
-    Image img = Shot();
+    Picture img = Shot();
     const auto yellow = FindColorRegions(img, kYellow, 8);
     ASSERT_EQ(yellow.size(), 1u);
     EXPECT_EQ(yellow[0].minX, 10);
@@ -297,7 +297,7 @@ TEST_F(GLRenderTest, ScreenshotAskedForDuringARunIsWritten) {
               }),
               0);
     EXPECT_EQ(frames, 5);
-    Image img;
+    Picture img;
     std::string error;
     ASSERT_TRUE(ReadPng(path, img, error)) << error;
     EXPECT_EQ(img.At(100, 100), kMagenta);
@@ -315,7 +315,7 @@ TEST_F(GLRenderTest, PairsShowTheirColourTheirLinkAndNothingOnceMerged) {
     const content::demo::Board board = content::demo::BuildBoard(spec);
     const Camera* cam = board.camera->GetComponent<Camera>();
     ASSERT_EQ(board.pairs, 8);
-    Image img = Shot();
+    Picture img = Shot();
     auto near = [](const Color& a, const Color& b, float tol) {
         return std::fabs(a.r - b.r) < tol && std::fabs(a.g - b.g) < tol && std::fabs(a.b - b.b) < tol;
     };

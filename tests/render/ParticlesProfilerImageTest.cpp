@@ -127,7 +127,7 @@ TEST_F(RenderTest, FrameAndCameraSamplersRecordEveryFrame) {
 
 TEST(ImageTest, RegionsAndConnections) {
     // Two red squares, one joined to a third by a red line, and a red speck too small to count.
-    Image img(40, 20, Color::Black());
+    Picture img(40, 20, Color::Black());
     auto fill = [&](int x0, int y0, int x1, int y1) {
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x) img.Set(x, y, {0.95f, 0.05f, 0.0f, 1});
@@ -153,17 +153,17 @@ TEST(ImageTest, RegionsAndConnections) {
 
 TEST(ImageTest, PngRoundTripAndErrorsNameTheFile) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tether-image-test";
-    Image img(3, 2, Color::White());
+    Picture img(3, 2, Color::White());
     img.Set(0, 0, {1, 0, 0, 1});  // top left
     std::string error;
     ASSERT_TRUE(WritePng(dir / "deep" / "a.png", img, error)) << error;
-    Image back;
+    Picture back;
     ASSERT_TRUE(ReadPng(dir / "deep" / "a.png", back, error)) << error;
     EXPECT_EQ(back.width, 3);
     EXPECT_EQ(back.rgba, img.rgba);
     EXPECT_FALSE(ReadPng(dir / "missing.png", back, error));
     EXPECT_NE(error.find("missing.png"), std::string::npos);
-    EXPECT_FALSE(WritePng(dir / "empty.png", Image(), error));
+    EXPECT_FALSE(WritePng(dir / "empty.png", Picture(), error));
     EXPECT_NE(error.find("empty.png"), std::string::npos);
     std::filesystem::remove_all(dir);
 }

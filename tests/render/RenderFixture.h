@@ -14,7 +14,7 @@
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Image.h"
+#include "engine/render/Picture.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderWorld.h"
@@ -125,8 +125,8 @@ protected:
         RenderTest::TearDown();
         gl_.reset();
     }
-    Image Shot() {
-        Image img;
+    Picture Shot() {
+        Picture img;
         EXPECT_TRUE(gl_->Capture(img));
         return img;
     }

@@ -211,6 +211,6 @@ TEST_F(RenderTest, HeadlessRunsBuildFramesButHaveNoPixels) {
     EXPECT_FALSE(RenderWorld::Get().Graphical());
     EXPECT_EQ(RenderWorld::Get().FrameStats().cameras, 1);
     EXPECT_EQ(RenderWorld::Get().FrameStats().visible, 1);
-    Image img;
+    Picture img;
     EXPECT_FALSE(RenderWorld::Get().ReadScreen(img));
 }

@@ -13,13 +13,13 @@
 namespace engine {
 
 // RGBA, 8 bits a channel. Row 0 is the top of the picture.
-struct Image {
+struct Picture {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> rgba;
 
-    Image() = default;
-    Image(int w, int h, Color fill = Color::Black());
+    Picture() = default;
+    Picture(int w, int h, Color fill = Color::Black());
     bool Empty() const { return width <= 0 || height <= 0; }
     Color At(int x, int y) const;
     void Set(int x, int y, const Color& c);
@@ -27,8 +27,8 @@ struct Image {
     void FlipVertically();
 };
 
-bool WritePng(const std::filesystem::path& path, const Image& image, std::string& error);
-bool ReadPng(const std::filesystem::path& path, Image& image, std::string& error);
+bool WritePng(const std::filesystem::path& path, const Picture& image, std::string& error);
+bool ReadPng(const std::filesystem::path& path, Picture& image, std::string& error);
 
 // A connected patch of pixels that matched a colour.
 struct ColorRegion {
@@ -42,14 +42,14 @@ inline constexpr int kDefaultColorTolerance = 40;
 
 // Regions of 4-connected pixels within `tolerance` of `color`, of at least `minPixels` pixels,
 // biggest first.
-std::vector<ColorRegion> FindColorRegions(const Image& image, const Color& color,
+std::vector<ColorRegion> FindColorRegions(const Picture& image, const Color& color,
                                           int tolerance = kDefaultColorTolerance, int minPixels = 16);
-int CountColorRegions(const Image& image, const Color& color, int tolerance = kDefaultColorTolerance,
+int CountColorRegions(const Picture& image, const Color& color, int tolerance = kDefaultColorTolerance,
                       int minPixels = 16);
 // Pixels within `tolerance` of `color`.
-int CountColorPixels(const Image& image, const Color& color, int tolerance = kDefaultColorTolerance);
+int CountColorPixels(const Picture& image, const Color& color, int tolerance = kDefaultColorTolerance);
 // Whether a path of pixels matching `color` joins the two points (both must match).
-bool ColorConnects(const Image& image, const Color& color, Vec2i a, Vec2i b,
+bool ColorConnects(const Picture& image, const Color& color, Vec2i a, Vec2i b,
                    int tolerance = kDefaultColorTolerance);
 
 }  // namespace engine

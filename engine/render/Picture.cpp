@@ -1,4 +1,4 @@
-#include "engine/render/Image.h"
+#include "engine/render/Picture.h"
 
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
@@ -20,7 +20,7 @@ bool Matches(const uint8_t* p, const uint8_t* want, int tolerance) {
 
 // Labels matching pixels into 4-connected regions with an explicit stack (a big board
 // would overflow a recursive fill).
-std::vector<int> Label(const Image& img, const Color& color, int tolerance, int& count) {
+std::vector<int> Label(const Picture& img, const Color& color, int tolerance, int& count) {
     const uint8_t want[3] = {ToByte(color.r), ToByte(color.g), ToByte(color.b)};
     const size_t n = static_cast<size_t>(img.width) * static_cast<size_t>(img.height);
     std::vector<int> label(n, -1);
@@ -55,19 +55,19 @@ std::vector<int> Label(const Image& img, const Color& color, int tolerance, int&
 }
 }  // namespace
 
-Image::Image(int w, int h, Color fill) : width(std::max(0, w)), height(std::max(0, h)) {
+Picture::Picture(int w, int h, Color fill) : width(std::max(0, w)), height(std::max(0, h)) {
     rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     const uint8_t px[4] = {ToByte(fill.r), ToByte(fill.g), ToByte(fill.b), ToByte(fill.a)};
     for (size_t i = 0; i < rgba.size(); i += 4) std::copy(px, px + 4, rgba.begin() + static_cast<long>(i));
 }
 
-Color Image::At(int x, int y) const {
+Color Picture::At(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return Color::Clear();
     const uint8_t* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
-void Image::Set(int x, int y, const Color& c) {
+void Picture::Set(int x, int y, const Color& c) {
     if (x < 0 || y < 0 || x >= width || y >= height) return;
     uint8_t* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
     p[0] = ToByte(c.r);
@@ -76,7 +76,7 @@ void Image::Set(int x, int y, const Color& c) {
     p[3] = ToByte(c.a);
 }
 
-void Image::FlipVertically() {
+void Picture::FlipVertically() {
     const size_t row = static_cast<size_t>(width) * 4;
     for (int y = 0; y < height / 2; ++y)
         std::swap_ranges(rgba.begin() + static_cast<long>(static_cast<size_t>(y) * row),
@@ -84,7 +84,7 @@ void Image::FlipVertically() {
                          rgba.begin() + static_cast<long>(static_cast<size_t>(height - 1 - y) * row));
 }
 
-bool WritePng(const std::filesystem::path& path, const Image& image, std::string& error) {
+bool WritePng(const std::filesystem::path& path, const Picture& image, std::string& error) {
     if (image.Empty() || image.rgba.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {
         error = path.string() + ": no picture to write";
         return false;
@@ -101,7 +101,7 @@ bool WritePng(const std::filesystem::path& path, const Image& image, std::string
     return true;
 }
 
-bool ReadPng(const std::filesystem::path& path, Image& image, std::string& error) {
+bool ReadPng(const std::filesystem::path& path, Picture& image, std::string& error) {
     int w = 0, h = 0, n = 0;
     unsigned char* data = stbi_load(path.string().c_str(), &w, &h, &n, 4);
     if (!data) {
@@ -116,7 +116,7 @@ bool ReadPng(const std::filesystem::path& path, Image& image, std::string& error
     return true;
 }
 
-std::vector<ColorRegion> FindColorRegions(const Image& image, const Color& color, int tolerance,
+std::vector<ColorRegion> FindColorRegions(const Picture& image, const Color& color, int tolerance,
                                           int minPixels) {
     if (image.Empty()) return {};
     int count = 0;
@@ -150,18 +150,18 @@ std::vector<ColorRegion> FindColorRegions(const Image& image, const Color& color
     return out;
 }
 
-int CountColorRegions(const Image& image, const Color& color, int tolerance, int minPixels) {
+int CountColorRegions(const Picture& image, const Color& color, int tolerance, int minPixels) {
     return static_cast<int>(FindColorRegions(image, color, tolerance, minPixels).size());
 }
 
-int CountColorPixels(const Image& image, const Color& color, int tolerance) {
+int CountColorPixels(const Picture& image, const Color& color, int tolerance) {
     const uint8_t want[3] = {ToByte(color.r), ToByte(color.g), ToByte(color.b)};
     int n = 0;
     for (size_t i = 0; i + 3 < image.rgba.size(); i += 4) n += Matches(&image.rgba[i], want, tolerance);
     return n;
 }
 
-bool ColorConnects(const Image& image, const Color& color, Vec2i a, Vec2i b, int tolerance) {
+bool ColorConnects(const Picture& image, const Color& color, Vec2i a, Vec2i b, int tolerance) {
     if (image.Empty()) return false;
     auto inside = [&](Vec2i p) { return p.x >= 0 && p.y >= 0 && p.x < image.width && p.y < image.height; };
     if (!inside(a) || !inside(b)) return false;
