@@ -39,16 +39,7 @@ void Debug::LogException(const std::exception_ptr& error) {
     OnException.Raise(MessageOf(wrapped));
 }
 
-std::string Debug::MessageOf(const std::exception_ptr& error) {
-    if (!error) return "no exception";
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown exception";
-    }
-}
+std::string Debug::MessageOf(const std::exception_ptr& error) { return engine::DescribeException(error); }
 
 std::string Debug::Describe(const std::exception_ptr& error) {
     if (!error) return "no exception";
