@@ -92,6 +92,16 @@ void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
     MarkDirty();
 }
 
+void Transform::GetPositionAndRotation(Vec3& p, Quat& q) const {
+    if (!parent_) {
+        p = localPosition_;
+        q = localRotation_;
+        return;
+    }
+    p = Position();
+    q = Rotation();
+}
+
 int Transform::SiblingIndex() const {
     if (!parent_) return owner_->RootIndex();
     auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);

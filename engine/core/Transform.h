@@ -56,6 +56,8 @@ public:
     // Used by physics to write back a simulated world pose without going through the setters'
     // rotation/scale decomposition twice.
     void SetPositionAndRotation(const Vec3& p, const Quat& q);
+    // The world pose in one go; a root's is read straight from its local values, sparing the matrix.
+    void GetPositionAndRotation(Vec3& p, Quat& q) const;
 
     // Counts every change of any transform in the process. The physics worlds compare it with
     // the value at their last scan, so that a world where nothing moved skips the scan.

@@ -14,17 +14,6 @@ namespace engine {
 
 namespace {
 constexpr const char* kName = "Rigidbody2D";
-
-void ReadPose(const Transform& t, Vec3& p, Quat& q) {
-    // Roots hold their world pose directly; reading it so spares the matrix.
-    if (!t.Parent()) {
-        p = t.LocalPosition();
-        q = t.LocalRotation();
-    } else {
-        p = t.Position();
-        q = t.Rotation();
-    }
-}
 }  // namespace
 
 Rigidbody2D::Rigidbody2D(const Rigidbody2D& o)
@@ -56,7 +45,7 @@ b2Body* Rigidbody2D::EnsureBody() {
     if (!world_) world_ = &World::Get().GetSystem<Physics2DWorld>();
     Vec3 p;
     Quat q;
-    ReadPose(GetTransform(), p, q);
+    GetTransform().GetPositionAndRotation(p, q);
     b2BodyDef def;
     def.type = kinematic_ ? b2_kinematicBody : b2_dynamicBody;
     if (physics::InRange(p) && physics::Finite(q)) {
@@ -83,7 +72,7 @@ b2Body* Rigidbody2D::EnsureBody() {
 }
 
 void Rigidbody2D::RememberPose() {
-    ReadPose(GetTransform(), syncedPosition_, syncedRotation_);
+    GetTransform().GetPositionAndRotation(syncedPosition_, syncedRotation_);
     tilted_ = physics::Tilted(syncedRotation_);
     if (tilted_) {
         Vec3 e = EulerAngles(syncedRotation_);
@@ -96,7 +85,7 @@ void Rigidbody2D::RememberPose() {
 void Rigidbody2D::PushPose() {
     Vec3 p;
     Quat q;
-    ReadPose(GetTransform(), p, q);
+    GetTransform().GetPositionAndRotation(p, q);
     if (p == syncedPosition_ && q == syncedRotation_) return;
     if (!physics::InRange(p) || !physics::Finite(q)) {
         if (!badPoseReported_)

@@ -12,16 +12,6 @@ namespace engine {
 
 namespace {
 constexpr const char* kName = "Rigidbody";
-
-void ReadPose(const Transform& t, Vec3& p, Quat& q) {
-    if (!t.Parent()) {
-        p = t.LocalPosition();
-        q = t.LocalRotation();
-    } else {
-        p = t.Position();
-        q = t.Rotation();
-    }
-}
 }  // namespace
 
 Rigidbody::Rigidbody(const Rigidbody& o)
@@ -52,7 +42,7 @@ btRigidBody* Rigidbody::EnsureBody() {
     body_->setUserPointer(&Object());
     Vec3 p;
     Quat q;
-    ReadPose(GetTransform(), p, q);
+    GetTransform().GetPositionAndRotation(p, q);
     if (physics::InRange(p) && physics::Finite(q)) {
         body_->setWorldTransform(btTransform(ToBt(q), ToBt(p)));
     } else {
@@ -189,7 +179,7 @@ void Rigidbody::OnDestroy() { DestroyBody(true); }
 void Rigidbody::PushPose() {
     Vec3 p;
     Quat q;
-    ReadPose(GetTransform(), p, q);
+    GetTransform().GetPositionAndRotation(p, q);
     if (p == syncedPosition_ && q == syncedRotation_) return;
     if (!physics::InRange(p) || !physics::Finite(q)) {
         if (!badPoseReported_)
@@ -242,7 +232,7 @@ bool Rigidbody::PullPose() {
         syncedPosition_ = p;
         syncedRotation_ = q;
     } else {
-        ReadPose(t, syncedPosition_, syncedRotation_);
+        t.GetPositionAndRotation(syncedPosition_, syncedRotation_);
     }
     return true;
 }
