@@ -5,6 +5,7 @@
 
 #include <random>
 
+#include "bench/Boards.h"
 #include "content/templates/BoardTemplates.h"
 #include "core/Configs/Configs.h"
 #include "core/Configs/GameConfig.h"
@@ -21,21 +22,6 @@ namespace {
 
 constexpr double kStep = 0.02;  // one frame, one physics step
 
-ShapeGrid RandomlyLinked(int n, uint32_t seed) {
-    ShapeGrid g;
-    std::vector<GridPosition> cells;
-    for (int y = 0; y < n; ++y) {
-        g.Rows.push_back({std::vector<int32_t>(static_cast<size_t>(n), 1)});
-        for (int x = 0; x < n; ++x) cells.emplace_back(x, y);
-    }
-    std::mt19937 rng(seed);
-    std::shuffle(cells.begin(), cells.end(), rng);
-    for (size_t i = 0; i + 1 < cells.size(); i += 2) {
-        g.From.push_back(cells[i]);
-        g.To.push_back(cells[i + 1]);
-    }
-    return g;
-}
 
 void Play(int n, int32_t faceId) {
     engine::ResetEngine();

@@ -45,6 +45,22 @@ bool Accept(const SceneObject* object, std::string_view component, std::string_v
 
 inline constexpr std::string_view kFiniteExpected = "finite values within +-1e6";
 
+// A transform pose about to be pushed into a body: refused, and reported once until a good pose
+// comes again, when out of range.
+inline bool AcceptPose(const SceneObject* object, std::string_view component, const Vec3& p,
+                       const Quat& q, bool& reported) {
+    if (InRange(p) && Finite(q)) {
+        reported = false;
+        return true;
+    }
+    if (!reported)
+        Refuse(object, component,
+               "transform position " + Describe(p) +
+                   " refused: expected finite values within +-1e6; the body stays where it was");
+    reported = true;
+    return false;
+}
+
 // The turn about z of a rotation, in radians. Board objects turn about z only, where this is
 // exact and cheap; a tilted rotation goes through its Euler angles (z is applied first).
 inline float ZAngle(const Quat& q) {

@@ -87,15 +87,7 @@ void Rigidbody2D::PushPose() {
     Quat q;
     GetTransform().GetPositionAndRotation(p, q);
     if (p == syncedPosition_ && q == syncedRotation_) return;
-    if (!physics::InRange(p) || !physics::Finite(q)) {
-        if (!badPoseReported_)
-            physics::Refuse(&Object(), kName,
-                            "transform position " + physics::Describe(p) +
-                                " refused: expected finite values within +-1e6; the body stays where it was");
-        badPoseReported_ = true;
-        return;
-    }
-    badPoseReported_ = false;
+    if (!physics::AcceptPose(&Object(), kName, p, q, badPoseReported_)) return;
     const b2Vec2 np(p.x, p.y);
     const float angle = physics::ZAngle(q);
     if (np != body_->GetPosition() || angle != body_->GetAngle()) {

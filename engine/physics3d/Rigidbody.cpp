@@ -181,15 +181,7 @@ void Rigidbody::PushPose() {
     Quat q;
     GetTransform().GetPositionAndRotation(p, q);
     if (p == syncedPosition_ && q == syncedRotation_) return;
-    if (!physics::InRange(p) || !physics::Finite(q)) {
-        if (!badPoseReported_)
-            physics::Refuse(&Object(), kName,
-                            "transform position " + physics::Describe(p) +
-                                " refused: expected finite values within +-1e6; the body stays where it was");
-        badPoseReported_ = true;
-        return;
-    }
-    badPoseReported_ = false;
+    if (!physics::AcceptPose(&Object(), kName, p, q, badPoseReported_)) return;
     syncedPosition_ = p;
     syncedRotation_ = q;
     const btTransform xf(ToBt(glm::normalize(q)), ToBt(p));
