@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 
 #include "engine/log/Log.h"
 
@@ -92,6 +93,7 @@ SceneObject* World::Create(const std::string& name, Transform* parent, Scene* sc
 namespace {
 
 enum StepBits : unsigned char { kPhysicsStepBit = 1, kUpdateBit = 2, kLateUpdateBit = 4, kAllSteps = 7 };
+enum StepList : size_t { kPhysicsStepList = 0, kUpdateList = 1, kLateUpdateList = 2 };
 
 }  // namespace
 
@@ -123,9 +125,12 @@ unsigned char World::StepsOf(Component* c) {
 }
 
 void World::Register(Component* c) {
-    c->registryIndex_ = static_cast<int>(components_.size());
+    const auto index = static_cast<uint32_t>(components_.size());
+    c->registryIndex_ = static_cast<int>(index);
     components_.push_back(c);
-    steps_.push_back(StepsOf(c));
+    const unsigned char steps = StepsOf(c);
+    for (size_t list = 0; list < 3; ++list)
+        if (steps & (1u << list)) stepLists_[list].push_back(index);
     ++liveComponents_;
     if (buildDepth_ > 0) builtObjects_.emplace_back(c->object_);
 }
@@ -365,16 +370,23 @@ void World::FlushDestroyed() {
 
 void World::Compact() {
     if (iterating_ > 0 || holes_ < 64 || holes_ * 4 < components_.size()) return;
+    // Where each surviving entry moves to; the step lists follow their components there.
+    std::vector<uint32_t> moved(components_.size(), UINT32_MAX);
     size_t j = 0;
     for (size_t i = 0; i < components_.size(); ++i) {
         if (Component* c = components_[i]) {
             c->registryIndex_ = static_cast<int>(j);
-            steps_[j] = steps_[i];
+            moved[i] = static_cast<uint32_t>(j);
             components_[j++] = c;
         }
     }
     components_.resize(j);
-    steps_.resize(j);
+    for (auto& list : stepLists_) {
+        size_t k = 0;
+        for (const uint32_t i : list)
+            if (moved[i] != UINT32_MAX) list[k++] = moved[i];
+        list.resize(k);
+    }
     holes_ = 0;
 }
 
@@ -430,29 +442,30 @@ void World::RunPendingStarts() {
     }
 }
 
-#define TETHER_RUN_STEP(step, bit)                                     \
-    ++iterating_;                                                      \
-    const size_t n = components_.size();                               \
-    for (size_t i = 0; i < n; ++i) {                                   \
-        if (!(steps_[i] & (bit))) continue;                            \
-        Component* c = components_[i];                                 \
-        if (c && c->live_ && c->started_) Guard(c, #step, [c] { c->step(); }); \
-    }                                                                  \
+// Components registered during the loop wait for the next one (their start comes first); the
+// list may grow meanwhile, so it is read by position.
+#define TETHER_RUN_STEP(step, list)                                              \
+    ++iterating_;                                                                \
+    const size_t n = stepLists_[list].size();                                    \
+    for (size_t i = 0; i < n; ++i) {                                             \
+        Component* c = components_[stepLists_[list][i]];                         \
+        if (c && c->live_ && c->started_) Guard(c, #step, [c] { c->step(); });   \
+    }                                                                            \
     --iterating_;
 
 void World::RunPhysicsStep() {
     RunPendingStarts();
-    TETHER_RUN_STEP(OnPhysicsStep, kPhysicsStepBit)
+    TETHER_RUN_STEP(OnPhysicsStep, kPhysicsStepList)
 }
 
 void World::RunUpdate() {
     RunPendingStarts();
-    TETHER_RUN_STEP(OnUpdate, kUpdateBit)
+    TETHER_RUN_STEP(OnUpdate, kUpdateList)
     // Objects created during the frame's steps get their first-frame step in this same frame.
     RunPendingStarts();
 }
 
-void World::RunLateUpdate() { TETHER_RUN_STEP(OnLateUpdate, kLateUpdateBit) }
+void World::RunLateUpdate() { TETHER_RUN_STEP(OnLateUpdate, kLateUpdateList) }
 
 #undef TETHER_RUN_STEP
 

@@ -111,9 +111,10 @@ private:
     void Guard(Component* c, const char* step, F&& f);
 
     std::vector<Component*> components_;
-    // Beside each entry of components_: which of the per-step callbacks its class overrides
-    // (bits of StepBits in World.cpp). The three step loops skip the others without touching them.
-    std::vector<unsigned char> steps_;
+    // For each of the three per-step callbacks (physics step, update, late update), the places in
+    // components_ of the components whose class overrides it, in registration order. A board's
+    // bodies, colliders and renderers override none, and the step loops never touch them.
+    std::vector<uint32_t> stepLists_[3];
     size_t liveComponents_ = 0;
     size_t holes_ = 0;
     size_t objectCount_ = 0;

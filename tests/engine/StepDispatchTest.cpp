@@ -53,4 +53,34 @@ TEST_F(EngineTest, EachComponentGetsExactlyTheStepsItsClassOverrides) {
     EXPECT_EQ(g_steps, expected);
 }
 
+std::string Numbered(int i) {
+    std::string name = std::to_string(i);
+    name.insert(name.begin(), 'n');
+    return name;
+}
+
+// Destroying most of a big crowd compacts the registry: the survivors keep their steps in their
+// order, the destroyed get none, and components added afterwards join at the end.
+TEST_F(EngineTest, StepsFollowTheSurvivorsWhenTheRegistryCompacts) {
+    std::vector<SceneObject*> crowd;
+    for (int i = 0; i < 300; ++i) {
+        SceneObject* o = CreateObject(Numbered(i));
+        o->AddComponent<Nothing>();
+        if (i % 10 == 0) o->AddComponent<UpdatesAndLate>();
+        crowd.push_back(o);
+    }
+    Frames(1);
+    for (int i = 0; i < 300; ++i)
+        if (i % 30 != 0) Destroy(crowd[static_cast<size_t>(i)]);
+    Frames(1);
+    CreateObject("late")->AddComponent<Updates>();
+    g_steps.clear();
+    Frames(1);
+    std::vector<std::string> expected;
+    for (int i = 0; i < 300; i += 30) expected.push_back(Numbered(i) + ".update");
+    expected.push_back("late.update");
+    for (int i = 0; i < 300; i += 30) expected.push_back(Numbered(i) + ".late");
+    EXPECT_EQ(g_steps, expected);
+}
+
 }  // namespace
