@@ -73,6 +73,8 @@ TEST_F(EngineTest, StepsFollowTheSurvivorsWhenTheRegistryCompacts) {
     for (int i = 0; i < 300; ++i)
         if (i % 30 != 0) Destroy(crowd[static_cast<size_t>(i)]);
     Frames(1);
+    // Newcomers take the places the compaction freed.
+    for (int i = 0; i < 300; ++i) CreateObject("idle")->AddComponent<Nothing>();
     CreateObject("late")->AddComponent<Updates>();
     g_steps.clear();
     Frames(1);
