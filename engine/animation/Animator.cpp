@@ -55,17 +55,29 @@ float Animator::GetFloat(int id) const {
 
 void Animator::AddState(AnimatorState state) {
     if (defaultState_.empty()) defaultState_ = state.name;
+    const int motionId = state.motionTimeParameter.empty() ? 0 : StringToHash(state.motionTimeParameter);
     bool replaced = false;
-    for (AnimatorState& s : states_)
-        if (s.name == state.name) {
-            s = std::move(state);
+    for (size_t i = 0; i < states_.size(); ++i)
+        if (states_[i].name == state.name) {
+            states_[i] = std::move(state);
+            motionIds_[i] = motionId;
             replaced = true;
             break;
         }
-    if (!replaced) states_.push_back(std::move(state));
+    if (!replaced) {
+        states_.push_back(std::move(state));
+        motionIds_.push_back(motionId);
+    }
     // States added to a running animator that had none: it starts as if just enabled.
     if (current_.empty() && Object().IsActiveInHierarchy() && Enabled() && Find(defaultState_))
         Play(defaultState_, 0);
+}
+
+void Animator::SetCurrent(const std::string& name) {
+    current_ = name;
+    currentIndex_ = SIZE_MAX;
+    for (size_t i = 0; i < states_.size(); ++i)
+        if (states_[i].name == name) currentIndex_ = i;
 }
 
 const AnimatorState* Animator::Find(const std::string& name) const {
@@ -80,7 +92,7 @@ bool Animator::Play(const std::string& state, float normalizedTime) {
         log::Error("Animator on \"" + Object().Name() + "\": no state named \"" + state + "\"", &Object());
         return false;
     }
-    current_ = state;
+    SetCurrent(state);
     sampledMotionTime_ = -1;
     const float len = s->clip ? s->clip->Length() : 0.0f;
     time_ = std::isfinite(normalizedTime) ? normalizedTime * len : 0.0f;
@@ -88,7 +100,7 @@ bool Animator::Play(const std::string& state, float normalizedTime) {
 }
 
 float Animator::NormalizedTime() const {
-    const AnimatorState* s = Find(current_);
+    const AnimatorState* s = Current();
     if (!s) return 0;
     if (!s->motionTimeParameter.empty()) return GetFloat(s->motionTimeParameter);
     const float len = s->clip ? s->clip->Length() : 0.0f;
@@ -98,7 +110,7 @@ float Animator::NormalizedTime() const {
 void Animator::OnEnable() {
     warnedMissingPath_ = false;
     sampledMotionTime_ = -1;
-    current_.clear();
+    SetCurrent({});
     time_ = 0;
     if (!defaultState_.empty() && Find(defaultState_)) Play(defaultState_, 0);
 }
@@ -106,7 +118,7 @@ void Animator::OnEnable() {
 void Animator::OnLateUpdate() { Advance(unscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime()); }
 
 void Animator::Advance(float dt) {
-    const AnimatorState* s = Find(current_);
+    const AnimatorState* s = Current();
     if (!s) return;
     if (s->motionTimeParameter.empty() && std::isfinite(dt)) {
         time_ += dt * s->speed;
@@ -124,12 +136,12 @@ void Animator::Advance(float dt) {
 }
 
 void Animator::Sample() {
-    const AnimatorState* s = Find(current_);
+    const AnimatorState* s = Current();
     if (!s || !s->clip) return;
     const AnimationClip& clip = *s->clip;
     const float len = clip.Length();
     float t;  // normalised
-    if (!s->motionTimeParameter.empty()) t = GetFloat(s->motionTimeParameter);
+    if (!s->motionTimeParameter.empty()) t = GetFloat(motionIds_[currentIndex_]);
     else t = len > 0 ? time_ / len : 0.0f;
     if (!std::isfinite(t)) t = 0;
     // A looping clip repeats (1 is its start again); one that does not loop holds its ends.

@@ -8,6 +8,7 @@
 // Clips are sampled in this component's late step, after the frame's per-frame steps and
 // routines have set the parameters. A state that follows a parameter samples only when the
 // parameter has moved (or the state was just entered): at rest it costs nothing.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -64,7 +65,7 @@ public:
     Animator() = default;
     Animator(const Animator& o)
         : ComponentT<Animator>(o), unscaledTime(o.unscaledTime), states_(o.states_), params_(o.params_),
-          names_(o.names_), defaultState_(o.defaultState_) {}
+          names_(o.names_), defaultState_(o.defaultState_), motionIds_(o.motionIds_) {}
 
 protected:
     void OnEnable() override;
@@ -73,6 +74,12 @@ protected:
 private:
     void SetFloat(int id, float value, std::string_view name);
     const AnimatorState* Find(const std::string& name) const;
+    // The current state, found by place: a name compared and a parameter name hashed in every
+    // late step added up across a board of faces.
+    const AnimatorState* Current() const {
+        return currentIndex_ < states_.size() ? &states_[currentIndex_] : nullptr;
+    }
+    void SetCurrent(const std::string& name);
     void Sample();
 
     std::vector<AnimatorState> states_;
@@ -80,6 +87,8 @@ private:
     std::map<int, std::string> names_;
     std::string defaultState_;
     std::string current_;
+    size_t currentIndex_ = SIZE_MAX;  // where current_ is in states_ (SIZE_MAX: none)
+    std::vector<int> motionIds_;       // beside each state: its motion time parameter's id
     float time_ = 0;  // seconds into the current state's clip, before looping
     std::set<int> warnedParams_;
     bool warnedMissingPath_ = false;
