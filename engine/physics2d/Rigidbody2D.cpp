@@ -83,6 +83,9 @@ void Rigidbody2D::RememberPose() {
 }
 
 void Rigidbody2D::PushPose() {
+    const unsigned long long changes = Transform::ChangeCount();
+    if (changes == checkedChanges_) return;
+    checkedChanges_ = changes;
     Vec3 p;
     Quat q;
     GetTransform().GetPositionAndRotation(p, q);
@@ -118,6 +121,8 @@ bool Rigidbody2D::PullPose() {
     }
     syncedBodyPosition_ = Vec2(bp.x, bp.y);
     syncedAngle_ = angle;
+    // Whatever moved before this write, the transform now stands where the body is.
+    checkedChanges_ = Transform::ChangeCount();
     return true;
 }
 
