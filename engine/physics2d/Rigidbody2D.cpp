@@ -134,6 +134,14 @@ void Rigidbody2D::ApplyMass() {
     body_->GetMassData(&md);
     if (md.mass > 0.0f) md.I *= mass_ / md.mass;
     md.mass = mass_;
+    // A box centred on its body has its centroid at the origin give or take rounding. Left at
+    // 1e-8, every step takes the body's position back from the centre with an ulp of drift, so a
+    // block re-placed on its cell each step never matched it again and kept its whole island
+    // awake for good.
+    if (std::fabs(md.center.x) < 1e-6f && std::fabs(md.center.y) < 1e-6f) {
+        md.I -= md.mass * b2Dot(md.center, md.center);
+        md.center.SetZero();
+    }
     body_->SetMassData(&md);
 }
 

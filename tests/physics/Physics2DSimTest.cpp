@@ -35,7 +35,36 @@ public:
     void OnContactBegin2D(const Contact2D& c) override { heard.push_back(c); }
 };
 
+// Puts its body back on one spot in every physics step, as a block resting on its cell is.
+class Holder : public engine::ComponentT<Holder> {
+public:
+    Vec2 spot{0, 0};
+
+protected:
+    void OnPhysicsStep() override { GetComponent<Rigidbody2D>()->SetPosition(spot); }
+};
+
 Rigidbody2D* Body(SceneObject* o) { return o->GetComponent<Rigidbody2D>(); }
+
+TEST_F(Physics2DTest, BodiesHeldOnTheirSpotFallAsleepWhateverTheirTurn) {
+    // A turned box's centroid comes out a rounding error off its centre; that must not let each
+    // step move the body by an ulp that the next re-placing turns into a wake-up.
+    std::vector<SceneObject*> boxes;
+    for (int i = 0; i < 8; ++i) {
+        SceneObject* o = MakeBox({.name = "held", .position = {0.5f + 2.0f * static_cast<float>(i), -0.5f},
+                                  .size = {0.8f, 0.8f}, .edgeRadius = 0.05f, .kind = Kind::Dynamic,
+                                  .angle = 90.0f * static_cast<float>(i % 4) + (i >= 4 ? 45.0f : 0.0f),
+                                  .gravityScale = 0});
+        o->AddComponent<Holder>()->spot = Vec2(o->GetTransform().Position());
+        boxes.push_back(o);
+    }
+    Steps(60);
+    for (SceneObject* o : boxes) {
+        SCOPED_TRACE(o->GetTransform().EulerAngles().z);
+        EXPECT_FALSE(Body(o)->IsAwake());
+        EXPECT_EQ(Vec2(o->GetTransform().Position()), o->GetComponent<Holder>()->spot);
+    }
+}
 
 TEST_F(Physics2DTest, EdgeRadiusDecidesWhereBoxesComeToRest) {
     // A box dropped on a floor rests on the rounded shells of both: each edge radius lifts it.
