@@ -99,6 +99,10 @@ void Collider::Attach() {
     object_ = new btCollisionObject();
     object_->setCollisionShape(shape_);
     object_->setUserPointer(&Object());
+    // A collider without a body only moves when code moves it, and Refresh updates its box
+    // then; asleep, Bullet leaves it out of the boxes it refreshes every step (a board's pick
+    // targets are thousands of them).
+    object_->setActivationState(ISLAND_SLEEPING);
     if (physics::InRange(p) && physics::Finite(q)) {
         object_->setWorldTransform(btTransform(ToBt(glm::normalize(q)), ToBt(p)));
     } else {
