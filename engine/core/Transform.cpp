@@ -11,6 +11,7 @@ namespace engine {
 
 void Transform::MarkDirty() {
     ++changeCount_;
+    ++version_;
     // Invariant: a dirty node has only dirty descendants, so the walk stops at the first one.
     if (dirty_) return;
     dirty_ = true;

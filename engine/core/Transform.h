@@ -62,6 +62,15 @@ public:
     // Counts every change of any transform in the process. The physics worlds compare it with
     // the value at their last scan, so that a world where nothing moved skips the scan.
     static unsigned long long ChangeCount() { return changeCount_; }
+    // Moves on whenever this transform's world placement may have changed: its own values, a
+    // parent's or its parent itself. Equal readings mean nothing about it has changed between.
+    // A change walks down only through nodes whose matrices are clean, so a child still waiting
+    // for its matrix to be worked out may have missed an ancestor's later change: it reads a new
+    // value each time until its matrix is next computed.
+    unsigned long long Version() const {
+        if (dirty_ && parent_) ++version_;
+        return version_;
+    }
 
 private:
     friend class SceneObject;
@@ -77,6 +86,7 @@ private:
     mutable Mat4 world_{1.0f};
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable bool dirty_ = false;
+    mutable unsigned long long version_ = 0;
     inline static unsigned long long changeCount_ = 0;
 };
 

@@ -114,6 +114,7 @@ void Collider2D::Attach() {
     syncedScale_ = t.LossyScale();
     syncedPosition_ = t.Position();
     syncedRotation_ = t.Rotation();
+    checkedVersion_ = ~0ull;
     BuildFixture();
     if (attached_) attached_->ApplyMass();
 }
@@ -188,6 +189,9 @@ void Collider2D::ShapeChanged() { ApplyShape(); }
 void Collider2D::Refresh() {
     if (!fixture_) return;
     const Transform& t = GetTransform();
+    // Everything below follows from the transform alone: unchanged, it would find nothing to do.
+    if (t.Version() == checkedVersion_) return;
+    checkedVersion_ = t.Version();
     const Vec3 scale = t.Parent() ? t.LossyScale() : t.LocalScale();
     const bool scaled = scale != syncedScale_;
     syncedScale_ = scale;

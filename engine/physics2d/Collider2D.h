@@ -84,6 +84,7 @@ private:
     Vec3 syncedScale_{1, 1, 1};
     Vec3 syncedPosition_{0, 0, 0};
     Quat syncedRotation_{1, 0, 0, 0};
+    unsigned long long checkedVersion_ = ~0ull;  // the transform's Version() at the last Refresh
 };
 
 // A box of `Size` (local units, scaled with the object) whose corners are rounded outward by

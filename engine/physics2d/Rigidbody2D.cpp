@@ -83,9 +83,9 @@ void Rigidbody2D::RememberPose() {
 }
 
 void Rigidbody2D::PushPose() {
-    const unsigned long long changes = Transform::ChangeCount();
-    if (changes == checkedChanges_) return;
-    checkedChanges_ = changes;
+    const unsigned long long version = GetTransform().Version();
+    if (version == checkedVersion_) return;
+    checkedVersion_ = version;
     Vec3 p;
     Quat q;
     GetTransform().GetPositionAndRotation(p, q);
@@ -122,7 +122,7 @@ bool Rigidbody2D::PullPose() {
     syncedBodyPosition_ = Vec2(bp.x, bp.y);
     syncedAngle_ = angle;
     // Whatever moved before this write, the transform now stands where the body is.
-    checkedChanges_ = Transform::ChangeCount();
+    checkedVersion_ = t.Version();
     return true;
 }
 

@@ -105,10 +105,10 @@ private:
     Vec2 tilt_{0, 0};        // Euler x and y kept through write-backs
     bool tilted_ = false;
     bool badPoseReported_ = false;
-    // Transform::ChangeCount() when the transform was last found in step with the body: while
-    // no transform anywhere has changed since, there is nothing to push, and the many reads of
-    // a resting board skip taking the world pose apart.
-    unsigned long long checkedChanges_ = ~0ull;
+    // The transform's Version() when it was last found in step with the body: while it reads
+    // the same, there is nothing to push, and the many reads of a resting board skip taking the
+    // world pose apart.
+    unsigned long long checkedVersion_ = ~0ull;
 };
 
 }  // namespace engine

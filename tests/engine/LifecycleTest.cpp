@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -225,6 +226,42 @@ TEST(TransformTest, WorldPlacementFollowsParentsAndReparentingKeepsWorldOrLocal)
     ct.SetPosition({0, 0, 5});
     EXPECT_TRUE(near(ct.Position(), {0, 0, 5}));
     EXPECT_EQ(c->GetScene(), p->GetScene());
+    engine::ResetEngine();
+}
+
+// Bodies and colliders trust an unchanged version to mean an unchanged placement, so every way
+// a world placement can change must move it, whether or not anyone read the matrices between.
+TEST(TransformTest, VersionMovesWithEveryChangeOfTheWorldPlacementAndOnlyThen) {
+    engine::ResetEngine();
+    Transform& root = CreateObject("root")->GetTransform();
+    Transform& mid = CreateObject("mid", &root)->GetTransform();
+    Transform& leaf = CreateObject("leaf", &mid)->GetTransform();
+    Transform& other = CreateObject("other")->GetTransform();
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"own position", [&] { leaf.SetLocalPosition({1, 0, 0}); }},
+        {"own rotation", [&] { leaf.SetRotation(engine::Euler(0, 0, 30)); }},
+        {"own scale", [&] { leaf.SetLocalScale({2, 2, 2}); }},
+        {"parent", [&] { mid.SetLocalPosition({0, 1, 0}); }},
+        {"grandparent", [&] { root.SetLocalEulerAngles({0, 0, 45}); }},
+        {"grandparent twice unread", [&] { root.SetLocalPosition({3, 0, 0}); }},
+        {"new parent", [&] { leaf.SetParent(&root, true); }},
+    };
+    for (bool readBetween : {true, false}) {
+        for (const auto& [what, change] : changes) {
+            SCOPED_TRACE(std::string(what) + (readBetween ? ", read between" : ", unread"));
+            if (readBetween) (void)leaf.Position();
+            const auto before = leaf.Version();
+            change();
+            EXPECT_NE(leaf.Version(), before);
+        }
+        leaf.SetParent(&mid, false);
+    }
+    (void)leaf.Position();
+    const auto settled = leaf.Version();
+    other.SetLocalPosition({5, 5, 5});
+    (void)leaf.Rotation();
+    (void)leaf.LossyScale();
+    EXPECT_EQ(leaf.Version(), settled) << "reads and unrelated moves leave it alone";
     engine::ResetEngine();
 }
 
