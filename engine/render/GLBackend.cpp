@@ -824,6 +824,10 @@ public:
                               GL_COLOR_BUFFER_BIT, GL_LINEAR);
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
         }
+        // The finished frame goes to the driver now, as a window's swap would send it. Without
+        // one (offscreen) it would wait for the next frame's first draw, and a software driver
+        // would then start its threads on it inside the next camera's pass.
+        glFlush();
     }
 
     bool ReadScreen(Picture& out) override { return ReadTarget(Final(), out); }
