@@ -11,7 +11,6 @@
 // A slot also remembers its component's liveness, so it reads empty once that component has been
 // destroyed (the game never destroys its services, but a torn-down world must not leave a
 // dangling service behind).
-#include <memory>
 #include <type_traits>
 
 #include "engine/core/Object.h"
@@ -30,19 +29,19 @@ public:
     ServiceSlot& operator=(C* service) {
         service_ = service;
         if (service) token_ = static_cast<const engine::Object*>(service)->Token();
-        else token_.reset();
+        else token_.Reset();
         return *this;
     }
 
     // The service, or null when none has been created (or it no longer exists).
-    I* Get() const { return token_.expired() ? nullptr : service_; }
+    I* Get() const { return token_.Alive() ? service_ : nullptr; }
     operator I*() const { return Get(); }  // NOLINT: reads like the plain field it stands for
     I* operator->() const { return Get(); }
     explicit operator bool() const { return Get() != nullptr; }
 
 private:
     I* service_ = nullptr;
-    std::weak_ptr<char> token_;
+    engine::Liveness token_;
 };
 
 // Constant-initialised, so a slot reads empty even before any dynamic initialiser has run.
