@@ -26,18 +26,28 @@ public:
     template <class T>
     static T* Get() {
         static_assert(std::is_base_of_v<Config, T>, "Configs hands out configuration assets only");
+        // Blocks ask for their configuration many times a frame; the map compares type names.
+        static unsigned cachedGeneration = 0;
+        static T* cached = nullptr;
+        if (cachedGeneration == _generation && _generation != 0) return cached;
         auto& data = _data();
         auto it = data.find(std::type_index(typeid(T)));
         if (it == data.end()) it = data.emplace(std::type_index(typeid(T)), Load<T>()).first;
-        return dynamic_cast<T*>(it->second.get());
+        cached = dynamic_cast<T*>(it->second.get());
+        cachedGeneration = _generation;
+        return cached;
     }
 
     // Forgets every asset, for tests and tools that switch the resource root. The game never
     // calls it: its assets live for the whole run.
-    static void Clear() { _data().clear(); }
+    static void Clear() {
+        _data().clear();
+        if (++_generation == 0) _generation = 1;
+    }
 
 private:
     static std::map<std::type_index, std::unique_ptr<Config>>& _data();
+    static inline unsigned _generation = 1;  // moves on at every Clear
 
     static void Report(const std::string& message);
 
