@@ -21,13 +21,14 @@ int Animator::StringToHash(std::string_view name) {
 
 void Animator::AddParameter(const std::string& name, float value) {
     const int id = StringToHash(name);
-    params_[id] = value;
+    if (float* p = FindParameter(id)) *p = value;
+    else params_.emplace_back(id, value);
     names_[id] = name;
 }
 
 void Animator::SetFloat(int id, float value, std::string_view name) {
-    auto it = params_.find(id);
-    if (it == params_.end()) {
+    float* parameter = FindParameter(id);
+    if (!parameter) {
         if (warnedParams_.insert(id).second) {
             // Appended piece by piece: GCC 12 misreads the one-expression form (-Wrestrict).
             std::string which;
@@ -45,12 +46,12 @@ void Animator::SetFloat(int id, float value, std::string_view name) {
         }
         return;
     }
-    it->second = value;
+    *parameter = value;
 }
 
 float Animator::GetFloat(int id) const {
-    auto it = params_.find(id);
-    return it == params_.end() ? 0.0f : it->second;
+    const float* parameter = FindParameter(id);
+    return parameter ? *parameter : 0.0f;
 }
 
 void Animator::AddState(AnimatorState state) {

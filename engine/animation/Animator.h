@@ -39,7 +39,7 @@ public:
     bool unscaledTime = false;  // follow real time rather than the game clock
 
     void AddParameter(const std::string& name, float value = 0);
-    bool HasParameter(int id) const { return params_.count(id) != 0; }
+    bool HasParameter(int id) const { return FindParameter(id) != nullptr; }
     // Unknown parameters are not created: one warning per parameter names it and this object.
     void SetFloat(int id, float value) { SetFloat(id, value, {}); }
     void SetFloat(std::string_view name, float value) { SetFloat(StringToHash(name), value, name); }
@@ -83,7 +83,15 @@ private:
     void Sample();
 
     std::vector<AnimatorState> states_;
-    std::map<int, float> params_;
+    // An animator has a handful of parameters: side by side in one block, they are found
+    // without chasing tree nodes across the heap every frame.
+    std::vector<std::pair<int, float>> params_;
+    float* FindParameter(int id) {
+        for (auto& p : params_)
+            if (p.first == id) return &p.second;
+        return nullptr;
+    }
+    const float* FindParameter(int id) const { return const_cast<Animator*>(this)->FindParameter(id); }
     std::map<int, std::string> names_;
     std::string defaultState_;
     std::string current_;
