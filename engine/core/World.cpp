@@ -444,14 +444,30 @@ void World::RunPendingStarts() {
 
 // Components registered during the loop wait for the next one (their start comes first); the
 // list may grow meanwhile, so it is read by position.
+// The components lie scattered over the heap and each step's work is short, so the loop asks
+// for a component's first lines a few places ahead of reaching it.
 #define TETHER_RUN_STEP(step, list)                                              \
     ++iterating_;                                                                \
     const size_t n = stepLists_[list].size();                                    \
     for (size_t i = 0; i < n; ++i) {                                             \
+        if (i + kPrefetchAhead < n) Prefetch(components_[stepLists_[list][i + kPrefetchAhead]]); \
         Component* c = components_[stepLists_[list][i]];                         \
         if (c && c->live_ && c->started_) Guard(c, #step, [c] { c->step(); });   \
     }                                                                            \
     --iterating_;
+
+namespace {
+constexpr size_t kPrefetchAhead = 3;
+inline void Prefetch(const Component* c) {
+#if defined(__GNUC__)
+    if (!c) return;
+    __builtin_prefetch(c);
+    __builtin_prefetch(reinterpret_cast<const char*>(c) + 64);
+#else
+    (void)c;
+#endif
+}
+}  // namespace
 
 void World::RunPhysicsStep() {
     RunPendingStarts();
