@@ -107,6 +107,9 @@ private:
     std::vector<Ref<SceneObject>> targets_;
     // The normalised time last written by a state that follows a parameter (-1: none yet).
     float sampledMotionTime_ = -1;
+    // True once a state that follows a parameter has been sampled and neither the state nor any
+    // parameter has changed since: the late step then returns before touching the clip.
+    bool settled_ = false;
 };
 
 }  // namespace engine

@@ -85,6 +85,39 @@ TEST_F(AnimatorTest, ClipsAreSampledByTimeOrByAParameter) {
     }
 }
 
+// At rest a parameter-driven animator skips its late step; every change that could alter the
+// pose must wake it: the parameter, the state, the state's clip.
+TEST_F(AnimatorTest, AParameterDrivenAnimatorAtRestWakesForEveryChange) {
+    Animator* a = MakeAnimator(MoveX(false), "MotionTime");
+    auto x = [&] { return a->GetTransform().LocalPosition().x; };
+    a->SetFloat("MotionTime", 0.5f);
+    a->Advance(0);
+    a->Advance(0);
+    EXPECT_NEAR(x(), 5, 1e-4f);
+    a->SetFloat("MotionTime", 0.5f);  // the same value: nothing to do
+    a->Advance(0);
+    EXPECT_NEAR(x(), 5, 1e-4f);
+    a->SetFloat("MotionTime", 0.25f);
+    a->Advance(0);
+    EXPECT_NEAR(x(), 2.5f, 1e-4f);
+
+    AnimatorState longer;
+    longer.name = "main";
+    longer.clip = MoveX(false, 1, 20);
+    longer.motionTimeParameter = "MotionTime";
+    a->AddState(longer);
+    a->Advance(0);
+    EXPECT_NEAR(x(), 5, 1e-4f) << "the replaced clip";
+
+    AnimatorState other = longer;
+    other.name = "other";
+    other.clip = MoveX(false, 1, 40);
+    a->AddState(other);
+    a->Play("other");
+    a->Advance(0);
+    EXPECT_NEAR(x(), 10, 1e-4f) << "the new state";
+}
+
 TEST_F(AnimatorTest, ColoursChildrenAndMissingPaths) {
     SceneObject* root = CreateUiObject("slot");
     SceneObject* icon = CreateUiObject("Icon", &root->GetTransform());
