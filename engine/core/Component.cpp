@@ -7,7 +7,6 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform& Component::GetTransform() const { return object_->GetTransform(); }
 
 bool Component::IsActiveAndEnabled() const {
     return enabled_ && object_ && object_->IsActiveInHierarchy();

@@ -27,7 +27,7 @@ public:
     ~Component() override;
 
     SceneObject& Object() const { return *object_; }
-    Transform& GetTransform() const;
+    inline Transform& GetTransform() const;  // defined in SceneObject.h
 
     // A disabled component gets no steps; its object and its routines stay.
     bool Enabled() const { return enabled_; }

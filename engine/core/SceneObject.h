@@ -119,4 +119,7 @@ T* Component::GetComponentInParent() const {
     return object_->GetComponentInParent<T>();
 }
 
+// Inline: every block, link and face asks for it several times a frame.
+inline Transform& Component::GetTransform() const { return object_->GetTransform(); }
+
 }  // namespace engine

@@ -49,11 +49,6 @@ const Mat4& Transform::LocalToWorld() const {
     return world_;
 }
 
-Vec3 Transform::Position() const {
-    if (!parent_) return localPosition_;
-    return Vec3(LocalToWorld()[3]);
-}
-
 Quat Transform::Rotation() const {
     LocalToWorld();
     return worldRotation_;

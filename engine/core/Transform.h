@@ -26,7 +26,12 @@ public:
     void SetLocalEulerAngles(const Vec3& degrees);
     Vec3 LocalEulerAngles() const;
 
-    Vec3 Position() const;
+    // Inline for the clean case: blocks and links read positions many times a frame.
+    Vec3 Position() const {
+        if (!parent_) return localPosition_;
+        if (!dirty_) return Vec3(world_[3]);
+        return Vec3(LocalToWorld()[3]);
+    }
     Quat Rotation() const;
     Vec3 LossyScale() const;
     Vec3 EulerAngles() const;
