@@ -93,10 +93,28 @@ ShaderKind KindOf(const Material& m) {
     }
 }
 
-void PushRows(std::vector<Vec4>& out, const Mat4& m) {
-    out.emplace_back(m[0][0], m[1][0], m[2][0], m[3][0]);
-    out.emplace_back(m[0][1], m[1][1], m[2][1], m[3][1]);
-    out.emplace_back(m[0][2], m[1][2], m[2][2], m[3][2]);
+// Room for `n` more values at the end of `out`.
+Vec4* Grow(std::vector<Vec4>& out, size_t n) {
+    const size_t at = out.size();
+    out.resize(at + n);
+    return out.data() + at;
+}
+
+void WriteRows(Vec4* out, const Mat4& m) {
+    out[0] = Vec4(m[0][0], m[1][0], m[2][0], m[3][0]);
+    out[1] = Vec4(m[0][1], m[1][1], m[2][1], m[3][1]);
+    out[2] = Vec4(m[0][2], m[1][2], m[2][2], m[3][2]);
+}
+
+void PushRows(std::vector<Vec4>& out, const Mat4& m) { WriteRows(Grow(out, 3), m); }
+
+// A mesh instance: its world matrix, colours and lighting values (see kInstanceVec4s).
+void PushInstance(std::vector<Vec4>& out, const Mat4& m, const Vec4& albedo, const Vec4& emission, const Vec4& params) {
+    Vec4* d = Grow(out, kInstanceVec4s);
+    WriteRows(d, m);
+    d[3] = albedo;
+    d[4] = emission;
+    d[5] = params;
 }
 
 Vec4 ToVec(const Color& c) { return {c.r, c.g, c.b, c.a}; }
@@ -204,6 +222,10 @@ struct RenderWorld::Builder {
     std::unordered_map<Key, size_t, KeyHash> index;
     std::vector<Group> groups;
     size_t used = 0;
+    // Neighbouring renderers mostly draw alike (a board's markers, its links): the group found
+    // last is tried before the map.
+    Key lastKey{};
+    size_t lastGroup = 0;
     std::vector<Vec4> instances;
     std::vector<Vec4> bones;
     std::vector<Mat4> skin;
@@ -224,9 +246,12 @@ struct RenderWorld::Builder {
     }
 
     Group& GroupFor(const Key& k, bool transparent, uint32_t stride) {
+        if (lastGroup < used && lastKey == k) return groups[lastGroup];
+        lastKey = k;
         auto it = index.find(k);
-        if (it != index.end()) return groups[it->second];
+        if (it != index.end()) return groups[lastGroup = it->second];
         if (used == groups.size()) groups.emplace_back();
+        lastGroup = used;
         Group& g = groups[used];
         g.key = k;
         g.transparent = transparent;
@@ -241,6 +266,7 @@ struct RenderWorld::Builder {
     void Begin() {
         index.clear();
         used = 0;
+        lastGroup = 0;
         bones.clear();
     }
 };
@@ -334,6 +360,39 @@ void RenderWorld::Render(const CameraView& view) {
         return view.orthographic ? glm::dot(p - view.position, view.forward) : glm::length(p - view.position);
     };
 
+    // How a renderer draws: its material (or a detail level's), with its overrides.
+    struct Look {
+        const Material* material;
+        ShaderKind shader;
+        bool transparent;
+        Props props;
+        Vec4 params;
+        int order;
+    };
+    // Renderers without overrides that share a material look alike: a pass keeps the looks of
+    // the materials it has met (nothing changes materials during a pass).
+    struct KnownLook {
+        const Material* material = nullptr;
+        Look look;
+    };
+    std::array<KnownLook, 64> known{};
+    auto lookOf = [&](const Renderer& r, const Material& m) {
+        const bool plain = r.PropertyBlock().IsEmpty();
+        const uintptr_t key = reinterpret_cast<uintptr_t>(&m);
+        KnownLook& slot = known[((key >> 4) ^ (key >> 10)) % known.size()];
+        Look l;
+        if (plain && slot.material == &m) {
+            l = slot.look;
+        } else {
+            l = {&m, KindOf(m), m.renderQueue == RenderQueue::Transparent || m.blend != BlendMode::Opaque,
+                 Resolve(r, m, b.props), Vec4(0), 0};
+            l.params = Vec4(l.props.fresnelPower, l.props.fresnelScale, l.props.glossiness, 0);
+            if (plain) slot = {&m, l};
+        }
+        l.order = l.transparent ? r.sortingOrder : 0;
+        return l;
+    };
+
     for (Renderer* r : renderers_) {
         const SceneObject& obj = r->Object();
         const int layer = obj.Layer();
@@ -341,32 +400,13 @@ void RenderWorld::Render(const CameraView& view) {
             ++stats.culled;
             continue;
         }
-        // How the renderer draws: its material (or a detail level's), with its overrides.
-        struct Look {
-            const Material* material;
-            ShaderKind shader;
-            bool transparent;
-            Props props;
-            Vec4 params;
-            int order;
-        };
-        auto lookOf = [&](const Material& m) {
-            Look l{&m, KindOf(m), m.renderQueue == RenderQueue::Transparent || m.blend != BlendMode::Opaque,
-                   Resolve(*r, m, b.props), Vec4(0), 0};
-            l.params = Vec4(l.props.fresnelPower, l.props.fresnelScale, l.props.glossiness, 0);
-            l.order = l.transparent ? r->sortingOrder : 0;
-            return l;
-        };
-        Look look = lookOf(r->DrawMaterial());
         // A detail level's own material brings its shader and blending; the colours stay the
         // renderer's, so that a picture standing in for a block keeps its pair's colour.
-        auto WithShaderOf = [&](const Look& base, const Material& m) {
-            Look l = base;
+        auto WithShaderOf = [&](Look& l, const Material& m) {
             l.material = &m;
             l.shader = KindOf(m);
             l.transparent = m.renderQueue == RenderQueue::Transparent || m.blend != BlendMode::Opaque;
             l.order = l.transparent ? r->sortingOrder : 0;
-            return l;
         };
 
         switch (r->Kind()) {
@@ -384,20 +424,18 @@ void RenderWorld::Render(const CameraView& view) {
                     ++stats.culled;
                     continue;
                 }
+                Look look = lookOf(*r, r->DrawMaterial());
                 const Vec3 c = wb.Center();
                 const Mesh* mesh = mr->mesh.get();
                 const Texture* texture = look.props.texture;
                 if (lod) {
                     mesh = lod->mesh.get();
-                    if (lod->material) look = WithShaderOf(look, *lod->material);
+                    if (lod->material) WithShaderOf(look, *lod->material);
                     if (lod->texture) texture = lod->texture.get();
                 }
                 auto& g = b.GroupFor({mesh, texture, look.shader, look.material->blend, false, look.order},
                                      look.transparent, kInstanceVec4s);
-                PushRows(g.texels, model);
-                g.texels.push_back(ToVec(look.props.albedo));
-                g.texels.push_back(ToVec(look.props.emission));
-                g.texels.push_back(look.params);
+                PushInstance(g.texels, model, ToVec(look.props.albedo), ToVec(look.props.emission), look.params);
                 if (look.transparent) g.depth.push_back(depthOf(c));
                 ++g.count;
                 ++stats.visible;
@@ -417,6 +455,7 @@ void RenderWorld::Render(const CameraView& view) {
                     ++stats.culled;
                     continue;
                 }
+                Look look = lookOf(*r, r->DrawMaterial());
                 const Texture* texture = look.props.texture;
                 if (!sr->lods.empty())
                     if (const MeshLod* lod = PickLod(sr->lods, pixelsOf(wb))) {
@@ -426,7 +465,7 @@ void RenderWorld::Render(const CameraView& view) {
                         }
                         if (lod->mesh->bindPoses.size() == mesh->bindPoses.size()) {
                             mesh = lod->mesh.get();
-                            if (lod->material) look = WithShaderOf(look, *lod->material);
+                            if (lod->material) WithShaderOf(look, *lod->material);
                             if (lod->texture) texture = lod->texture.get();
                         }
                     }
@@ -444,10 +483,11 @@ void RenderWorld::Render(const CameraView& view) {
                 for (const Mat4& m : b.skin) PushRows(b.bones, m);
                 Vec4 emission = ToVec(look.props.emission);
                 emission.w = sr->GetBlendShapeWeight(0) / 100.0f;
-                g.texels.push_back(ToVec(look.props.albedo));
-                g.texels.push_back(emission);
-                g.texels.push_back(Vec4(look.params.x, look.params.y, look.params.z, boneBase));
-                g.texels.push_back(Vec4(sr->GetBlendShapeWeight(1) / 100.0f, 0, 0, 0));
+                Vec4* d = Grow(g.texels, kSkinnedInstanceVec4s);
+                d[0] = ToVec(look.props.albedo);
+                d[1] = emission;
+                d[2] = Vec4(look.params.x, look.params.y, look.params.z, boneBase);
+                d[3] = Vec4(sr->GetBlendShapeWeight(1) / 100.0f, 0, 0, 0);
                 if (look.transparent) g.depth.push_back(depthOf(wb.Center()));
                 ++g.count;
                 ++stats.visible;
@@ -467,6 +507,7 @@ void RenderWorld::Render(const CameraView& view) {
                     ++stats.culled;
                     continue;
                 }
+                const Look look = lookOf(*r, r->DrawMaterial());
                 const bool asMesh = pr->renderMode == ParticleRenderMode::Mesh && pr->mesh;
                 const Mesh* mesh = asMesh ? pr->mesh.get() : b.quad.get();
                 auto& g = b.GroupFor({mesh, look.props.texture, look.shader, look.material->blend, false, look.order},
@@ -488,10 +529,8 @@ void RenderWorld::Render(const CameraView& view) {
                         const Vec3 up = (camUp * std::cos(a) - camRight * std::sin(a)) * size;
                         model = Mat4(Vec4(right, 0), Vec4(up, 0), Vec4(camFwd * size, 0), Vec4(pos, 1));
                     }
-                    PushRows(g.texels, model);
-                    g.texels.push_back(ToVec(look.props.albedo * col));
-                    g.texels.push_back(ToVec(look.props.emission * col.a));
-                    g.texels.push_back(look.params);
+                    PushInstance(g.texels, model, ToVec(look.props.albedo * col), ToVec(look.props.emission * col.a),
+                                 look.params);
                     if (look.transparent) g.depth.push_back(depthOf(pos));
                     ++g.count;
                     stats.triangles += static_cast<long long>(mesh->TriangleCount());
