@@ -195,45 +195,66 @@ void main() {
 }
 )";
 
-// Tiny camera-facing pictures as points: one vertex each instead of four.
+// Tiny camera-facing pictures as points: one vertex each instead of four. Software GL sets up
+// every value passed to the fragments once per point, so the turn and the emission are only
+// passed by the variants (TURN, EMISSION) of the points that have them.
 const char* kPointVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in float aSize;
 layout(location = 2) in vec4 aColor;
-layout(location = 3) in float aAngle;
+layout(location = 3) in vec2 aTurn;
 layout(location = 4) in vec3 aEmission;
 layout(location = 5) in vec4 aUvRect;
 uniform mat4 uViewProj;
 uniform float uPointScale;
-out vec4 vColor;
-flat out vec3 vEmission;
-flat out vec2 vTurn;
+flat out vec4 vColor;
 flat out vec4 vUvRect;
+#ifdef EMISSION
+flat out vec3 vEmission;
+#endif
+#ifdef TURN
+flat out vec2 vTurn;
+#endif
 void main() {
     vUvRect = aUvRect;
     gl_Position = uViewProj * vec4(aPosition, 1.0);
     gl_PointSize = max(1.0, aSize * uPointScale / gl_Position.w);
     vColor = aColor;
+#ifdef EMISSION
     vEmission = aEmission;
-    vTurn = vec2(cos(aAngle), sin(aAngle));
+#endif
+#ifdef TURN
+    vTurn = aTurn;
+#endif
 }
 )";
 
 const char* kPointFragment = R"(
-in vec4 vColor;
-flat in vec3 vEmission;
-flat in vec2 vTurn;
+flat in vec4 vColor;
 flat in vec4 vUvRect;
+#ifdef EMISSION
+flat in vec3 vEmission;
+#endif
+#ifdef TURN
+flat in vec2 vTurn;
+#endif
 uniform sampler2D uMainTex;
 uniform float uCutoff;
 out vec4 oColor;
 void main() {
-    // Points count from the top left; pictures from the bottom left. Turn with the object.
-    vec2 p = vec2(gl_PointCoord.x, 1.0 - gl_PointCoord.y) - 0.5;
-    vec2 uv = clamp(vec2(vTurn.x * p.x + vTurn.y * p.y, -vTurn.y * p.x + vTurn.x * p.y) + 0.5, 0.0, 1.0);
+    // Points count from the top left; pictures from the bottom left.
+    vec2 uv = vec2(gl_PointCoord.x, 1.0 - gl_PointCoord.y);
+#ifdef TURN
+    // Turned with the object (cosine, sine).
+    vec2 p = uv - 0.5;
+    uv = clamp(vec2(vTurn.x * p.x + vTurn.y * p.y, -vTurn.y * p.x + vTurn.x * p.y) + 0.5, 0.0, 1.0);
+#endif
     vec4 c = vColor * texture(uMainTex, vUvRect.xy + uv * vUvRect.zw);
     if (c.a < uCutoff) discard;
-    oColor = c + vec4(vEmission, 0.0);
+#ifdef EMISSION
+    c.rgb += vEmission;
+#endif
+    oColor = c;
 }
 )";
 
@@ -359,7 +380,7 @@ struct Program {
     GLuint id = 0;
     GLint viewProj = -1, bones = -1, mainTex = -1, hasTexture = -1;
     GLint cameraPos = -1, cameraForward = -1, ortho = -1, lightDir = -1, lightColor = -1;
-    GLint ambientSky = -1, ambientGround = -1, cutoff = -1;
+    GLint ambientSky = -1, ambientGround = -1, cutoff = -1, pointScale = -1;
 
     void Locate() {
         viewProj = glGetUniformLocation(id, "uViewProj");
@@ -374,13 +395,16 @@ struct Program {
         ambientSky = glGetUniformLocation(id, "uAmbientSky");
         ambientGround = glGetUniformLocation(id, "uAmbientGround");
         cutoff = glGetUniformLocation(id, "uCutoff");
+        pointScale = glGetUniformLocation(id, "uPointScale");
     }
 };
 
 // The floats per vertex of CPU-merged batches.
 constexpr int kBatchFloats = 18;
-// Floats per point: position, size, colour, turn, emission, the picture's part.
-constexpr int kPointFloats = 16;
+// Floats per point: position, size, colour, turn (cosine, sine), emission, the picture's part.
+constexpr int kPointFloats = 17;
+// The point programs' variants, bits of their index.
+constexpr int kPointTurn = 1, kPointEmission = 2;
 
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
@@ -542,10 +566,14 @@ public:
                 if (!p.id) return false;
                 p.Locate();
             }
-        pointProgram_.id = Link("", kPointVertex, kPointFragment, error);
-        if (!pointProgram_.id) return false;
-        pointProgram_.Locate();
-        pointScaleUniform_ = glGetUniformLocation(pointProgram_.id, "uPointScale");
+        for (int v = 0; v < 4; ++v) {
+            Program& p = pointPrograms_[v];
+            const std::string defines = std::string(v & kPointTurn ? "#define TURN\n" : "") +
+                                        (v & kPointEmission ? "#define EMISSION\n" : "");
+            p.id = Link(defines, kPointVertex, kPointFragment, error);
+            if (!p.id) return false;
+            p.Locate();
+        }
         GLfloat pointRange[2] = {1, 1};
         glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, pointRange);
         maxPointSize_ = pointRange[1];
@@ -555,7 +583,7 @@ public:
         glBindBuffer(GL_ARRAY_BUFFER, pointVbo_);
         {
             const GLsizei pstride = kPointFloats * sizeof(float);
-            const int psizes[6] = {3, 1, 4, 1, 3, 4};
+            const int psizes[6] = {3, 1, 4, 2, 3, 4};
             for (GLuint loc = 0, off = 0; loc < 6; off += static_cast<GLuint>(psizes[loc]), ++loc) {
                 glEnableVertexAttribArray(loc);
                 glVertexAttribPointer(loc, psizes[loc], GL_FLOAT, GL_FALSE, pstride,
@@ -719,18 +747,17 @@ public:
             // Software GL pays per draw and per instance: small meshes are merged on the CPU,
             // consecutive batches with the same state into one draw (dynamic batching).
             const bool merge = Mergeable(b);
-            const bool points = merge && mesh->square && !skinned && b.shader == ShaderKind::Unlit && facesZ_ &&
-                                FitsPoints(b, *mesh);
             DrawState state;
-            state.program = points ? &pointProgram_ : &programs_[kind][merge ? 2 : skinned ? 1 : 0];
+            state.program = &programs_[kind][merge ? 2 : skinned ? 1 : 0];
             state.texture = b.texture ? TextureFor(*b.texture) : 0;
             state.blend = b.blend;
             state.cull = b.shader != ShaderKind::Particle;
             if (merge) {
+                if (mesh->square && !skinned && b.shader == ShaderKind::Unlit && facesZ_ && AppendPoints(b, f, *mesh, state))
+                    continue;
                 if (pending_ > 0 && !(pendingState_ == state)) FlushMerged();
                 pendingState_ = state;
-                if (points) AppendPoints(b, f, *mesh);
-                else AppendMerged(b, f, skinned);
+                AppendMerged(b, f, skinned);
                 ++pending_;
                 continue;
             }
@@ -937,7 +964,7 @@ private:
             glUniform3f(p.lightColor, f.lightColor.r, f.lightColor.g, f.lightColor.b);
             glUniform3f(p.ambientSky, f.ambientSky.r, f.ambientSky.g, f.ambientSky.b);
             glUniform3f(p.ambientGround, f.ambientGround.r, f.ambientGround.g, f.ambientGround.b);
-            if (&p == &pointProgram_) glUniform1f(pointScaleUniform_, pointScale_);
+            if (p.pointScale >= 0) glUniform1f(p.pointScale, pointScale_);
         }
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, s.texture ? s.texture : white_);
@@ -968,7 +995,7 @@ private:
     void FlushMerged() {
         if (pending_ == 0) return;
         Apply(pendingState_);
-        if (pendingState_.program == &pointProgram_) {
+        if (IsPointProgram(pendingState_.program)) {
             glEnable(GL_PROGRAM_POINT_SIZE);
             glBindVertexArray(pointVao_);
             Upload(GL_ARRAY_BUFFER, pointVbo_, pointCapacity_, pointVertices_.data(), pointVertices_.size() * sizeof(float));
@@ -988,43 +1015,66 @@ private:
         pending_ = 0;
     }
 
-    // A square's world size in pixels must stay within the points the driver draws.
-    bool FitsPoints(const Batch& b, const GpuMesh& mesh) const {
-        const std::vector<Vec4>& inst = *frame_->instances;
-        for (uint32_t i = 0; i < b.count; ++i) {
-            const Vec4* in = &inst[static_cast<size_t>(b.first) + static_cast<size_t>(i) * b.stride];
-            const Vec3 c0(in[0].x, in[1].x, in[2].x), c1(in[0].y, in[1].y, in[2].y);
-            // Turned only about z, with the same size both ways.
-            if (std::fabs(glm::length(c0) - glm::length(c1)) > 1e-3f * glm::length(c0) || std::fabs(c0.z) > 1e-4f ||
-                std::fabs(glm::dot(c0, c1)) > 1e-3f)
-                return false;
-            const Vec4 clip = frame_->viewProjection * Vec4(in[0].w, in[1].w, in[2].w, 1.0f);
-            if (clip.w <= 0) return false;
-            if (glm::length(c0) * 2 * mesh.squareHalf * pointScale_ / clip.w > maxPointSize_ * 0.9f) return false;
-        }
-        return true;
-    }
+    bool IsPointProgram(const Program* p) const { return p >= pointPrograms_ && p < pointPrograms_ + 4; }
 
-    void AppendPoints(const Batch& b, const DrawFrame& f, const GpuMesh& mesh) {
+    // Appends a batch of squares as points when every one of them can be one: turned only about
+    // z, the same size both ways, and within the sizes the driver draws. Nothing is appended
+    // otherwise. The points join the pending ones when they differ at most in the variant.
+    bool AppendPoints(const Batch& b, const DrawFrame& f, const GpuMesh& mesh, DrawState state) {
         const std::vector<Vec4>& inst = *f.instances;
         const Color vc = b.mesh->colors.empty() ? Color::White() : b.mesh->colors[0];
         const size_t first = pointVertices_.size();
         pointVertices_.resize(first + static_cast<size_t>(b.count) * kPointFloats);
         float* out = pointVertices_.data() + first;
+        int variant = 0;
         for (uint32_t i = 0; i < b.count; ++i, out += kPointFloats) {
             const Vec4* in = &inst[static_cast<size_t>(b.first) + static_cast<size_t>(i) * b.stride];
-            const Affine t(in[0], in[1], in[2]);
-            const Vec3 p = t.Point(mesh.squareCenter);
-            const Vec3 c0(in[0].x, in[1].x, in[2].x);
+            const Vec3 c0(in[0].x, in[1].x, in[2].x), c1(in[0].y, in[1].y, in[2].y);
+            const float scale = glm::length(c0);
+            const Vec3 p(glm::dot(in[0], Vec4(mesh.squareCenter, 1.0f)), glm::dot(in[1], Vec4(mesh.squareCenter, 1.0f)),
+                         glm::dot(in[2], Vec4(mesh.squareCenter, 1.0f)));
+            const float w = glm::dot(Vec4(frame_->viewProjection[0][3], frame_->viewProjection[1][3],
+                                          frame_->viewProjection[2][3], frame_->viewProjection[3][3]),
+                                     Vec4(p, 1.0f));
+            if (std::fabs(glm::length(c1) - scale) > 1e-3f * scale || std::fabs(c0.z) > 1e-4f ||
+                std::fabs(glm::dot(c0, c1)) > 1e-3f || w <= 0 ||
+                scale * 2 * mesh.squareHalf * pointScale_ / w > maxPointSize_ * 0.9f) {
+                pointVertices_.resize(first);
+                return false;
+            }
+            const Vec2 turn = Vec2(c0) / std::max(glm::length(Vec2(c0)), 1e-30f);
             const Vec4& albedo = in[3];
             const Vec4& emission = in[4];
+            if (std::fabs(turn.y) > 1e-5f || turn.x < 0) variant |= kPointTurn;
+            if (emission.x != 0 || emission.y != 0 || emission.z != 0) variant |= kPointEmission;
             out[0] = p.x, out[1] = p.y, out[2] = p.z;
-            out[3] = glm::length(c0) * 2 * mesh.squareHalf;
+            out[3] = scale * 2 * mesh.squareHalf;
             out[4] = vc.r * albedo.x, out[5] = vc.g * albedo.y, out[6] = vc.b * albedo.z, out[7] = vc.a * albedo.w;
-            out[8] = std::atan2(c0.y, c0.x);
-            out[9] = emission.x, out[10] = emission.y, out[11] = emission.z;
-            out[12] = mesh.squareUv.x, out[13] = mesh.squareUv.y, out[14] = mesh.squareUv.z, out[15] = mesh.squareUv.w;
+            out[8] = turn.x, out[9] = turn.y;
+            out[10] = emission.x, out[11] = emission.y, out[12] = emission.z;
+            out[13] = mesh.squareUv.x, out[14] = mesh.squareUv.y, out[15] = mesh.squareUv.z, out[16] = mesh.squareUv.w;
         }
+        // Every point carries everything: a pending draw takes the variant that covers both.
+        if (pending_ > 0 && IsPointProgram(pendingState_.program)) {
+            state.program = pendingState_.program;
+            if (state == pendingState_) {
+                variant |= static_cast<int>(pendingState_.program - pointPrograms_);
+                pendingState_.program = &pointPrograms_[variant];
+                ++pending_;
+                return true;
+            }
+        }
+        if (pending_ > 0) {
+            // Drawn first, without the points just added.
+            std::vector<float> added(pointVertices_.begin() + static_cast<long>(first), pointVertices_.end());
+            pointVertices_.resize(first);
+            FlushMerged();
+            pointVertices_ = std::move(added);
+        }
+        state.program = &pointPrograms_[variant];
+        pendingState_ = state;
+        ++pending_;
+        return true;
     }
 
     // Writes every instance of a batch into the merged vertex buffer in world space.
@@ -1291,7 +1341,8 @@ private:
         if (batchVao_) glDeleteVertexArrays(1, &batchVao_);
         if (pointVao_) glDeleteVertexArrays(1, &pointVao_);
         if (pointVbo_) glDeleteBuffers(1, &pointVbo_);
-        if (pointProgram_.id) glDeleteProgram(pointProgram_.id);
+        for (Program& p : pointPrograms_)
+            if (p.id) glDeleteProgram(p.id);
         if (batchVbo_) glDeleteBuffers(1, &batchVbo_);
         if (batchIbo_) glDeleteBuffers(1, &batchIbo_);
         if (boneBuffer_) glDeleteBuffers(1, &boneBuffer_);
@@ -1301,8 +1352,7 @@ private:
 
     GLBackendOptions options_;
     Program programs_[3][3];  // shader kind x (instanced, skinned, batched on the CPU)
-    Program pointProgram_;
-    GLint pointScaleUniform_ = -1;
+    Program pointPrograms_[4];  // by kPointTurn and kPointEmission
     float maxPointSize_ = 1;
     GLuint pointVao_ = 0, pointVbo_ = 0;
     GLsizeiptr pointCapacity_ = 0;
