@@ -23,7 +23,7 @@ void Animator::AddParameter(const std::string& name, float value) {
     const int id = StringToHash(name);
     if (float* p = FindParameter(id)) *p = value;
     else params_.emplace_back(id, value);
-    settled_ = false;
+    Settle(false);
     names_[id] = name;
 }
 
@@ -47,7 +47,7 @@ void Animator::SetFloat(int id, float value, std::string_view name) {
         }
         return;
     }
-    if (*parameter != value) settled_ = false;
+    if (*parameter != value) Settle(false);
     *parameter = value;
 }
 
@@ -71,14 +71,21 @@ void Animator::AddState(AnimatorState state) {
         states_.push_back(std::move(state));
         motionIds_.push_back(motionId);
     }
-    settled_ = false;
+    Settle(false);
     // States added to a running animator that had none: it starts as if just enabled.
     if (current_.empty() && Object().IsActiveInHierarchy() && Enabled() && Find(defaultState_))
         Play(defaultState_, 0);
 }
 
+void Animator::Settle(bool settled) {
+    if (settled_ == settled) return;
+    settled_ = settled;
+    // Settled, the late step has nothing to do until one of the changes above unsettles it.
+    SetLateUpdateAsleep(settled);
+}
+
 void Animator::SetCurrent(const std::string& name) {
-    settled_ = false;
+    Settle(false);
     current_ = name;
     currentIndex_ = SIZE_MAX;
     for (size_t i = 0; i < states_.size(); ++i)
@@ -155,7 +162,7 @@ void Animator::Sample() {
     else t = std::clamp(t, 0.0f, 1.0f);
     // A state following a parameter that has not moved would write what it wrote last time.
     const bool byParameter = !s->motionTimeParameter.empty();
-    settled_ = byParameter;
+    Settle(byParameter);
     if (byParameter && t == sampledMotionTime_ && targetsClip_ == s->clip) return;
     sampledMotionTime_ = byParameter ? t : -1;
     if (targetsClip_ != s->clip) {

@@ -80,6 +80,7 @@ private:
         return currentIndex_ < states_.size() ? &states_[currentIndex_] : nullptr;
     }
     void SetCurrent(const std::string& name);
+    void Settle(bool settled);
     void Sample();
 
     std::vector<AnimatorState> states_;

@@ -7,6 +7,10 @@ namespace engine {
 
 Component::~Component() = default;
 
+void Component::SetLateUpdateAsleep(bool asleep) {
+    if (registryIndex_ >= 0) World::Get().SetAsleep(static_cast<size_t>(registryIndex_), 2, asleep);
+}
+
 
 bool Component::IsActiveAndEnabled() const {
     return enabled_ && object_ && object_->IsActiveInHierarchy();

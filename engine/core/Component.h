@@ -62,6 +62,11 @@ protected:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
+    // A component with nothing to do in its late step until something wakes it (an animator
+    // at rest until a parameter moves) lets the frame pass it by without touching it; it wakes
+    // itself again. Asleep or not, it is stepped only while live and started, as ever.
+    void SetLateUpdateAsleep(bool asleep);
+
 private:
     friend class SceneObject;
     friend class World;

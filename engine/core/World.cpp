@@ -128,6 +128,8 @@ void World::Register(Component* c) {
     const auto index = static_cast<uint32_t>(components_.size());
     c->registryIndex_ = static_cast<int>(index);
     components_.push_back(c);
+    asleep_.push_back(kNotRunnable);
+    UpdateRunnable(c);
     const unsigned char steps = StepsOf(c);
     for (size_t list = 0; list < 3; ++list)
         if (steps & (1u << list)) stepLists_[list].push_back(index);
@@ -144,6 +146,7 @@ void World::EnsureLive(Component* c) {
     }
     if (c->enabled_ && !c->live_) {
         c->live_ = true;
+        UpdateRunnable(c);
         Guard(c, "OnEnable", [&] { c->OnEnable(); });
         if (!c->started_) pendingStart_.emplace_back(c);
     }
@@ -152,6 +155,7 @@ void World::EnsureLive(Component* c) {
 void World::EnsureNotLive(Component* c) {
     if (!c->live_) return;
     c->live_ = false;
+    UpdateRunnable(c);
     Guard(c, "OnDisable", [&] { c->OnDisable(); });
 }
 
@@ -377,10 +381,12 @@ void World::Compact() {
         if (Component* c = components_[i]) {
             c->registryIndex_ = static_cast<int>(j);
             moved[i] = static_cast<uint32_t>(j);
+            asleep_[j] = asleep_[i];
             components_[j++] = c;
         }
     }
     components_.resize(j);
+    asleep_.resize(j);
     for (auto& list : stepLists_) {
         size_t k = 0;
         for (const uint32_t i : list)
@@ -437,6 +443,7 @@ void World::RunPendingStarts() {
             Component* c = ref.Get();
             if (!c || !c->live_ || c->started_) continue;
             c->started_ = true;
+            UpdateRunnable(c);
             Guard(c, "OnStart", [&] { c->OnStart(); });
         }
     }
@@ -446,14 +453,20 @@ void World::RunPendingStarts() {
 // list may grow meanwhile, so it is read by position.
 // The components lie scattered over the heap and each step's work is short, so the loop asks
 // for a component's first lines a few places ahead of reaching it.
-#define TETHER_RUN_STEP(step, list)                                              \
-    ++iterating_;                                                                \
-    const size_t n = stepLists_[list].size();                                    \
-    for (size_t i = 0; i < n; ++i) {                                             \
-        if (i + kPrefetchAhead < n) Prefetch(components_[stepLists_[list][i + kPrefetchAhead]]); \
-        Component* c = components_[stepLists_[list][i]];                         \
-        if (c && c->live_ && c->started_) Guard(c, #step, [c] { c->step(); });   \
-    }                                                                            \
+#define TETHER_RUN_STEP(step, list)                                                   \
+    ++iterating_;                                                                     \
+    const uint8_t sleepBit = static_cast<uint8_t>(1u << (list));                      \
+    const size_t n = stepLists_[list].size();                                         \
+    for (size_t i = 0; i < n; ++i) {                                                  \
+        if (i + kPrefetchAhead < n) {                                                 \
+            const uint32_t ahead = stepLists_[list][i + kPrefetchAhead];              \
+            if (!(asleep_[ahead] & (sleepBit | kNotRunnable))) Prefetch(components_[ahead]); \
+        }                                                                             \
+        const uint32_t index = stepLists_[list][i];                                   \
+        if (asleep_[index] & (sleepBit | kNotRunnable)) continue;                     \
+        Component* c = components_[index];                                            \
+        if (c && c->live_ && c->started_) Guard(c, #step, [c] { c->step(); });        \
+    }                                                                                 \
     --iterating_;
 
 namespace {
