@@ -53,6 +53,36 @@ TEST_F(EngineTest, EachComponentGetsExactlyTheStepsItsClassOverrides) {
     EXPECT_EQ(g_steps, expected);
 }
 
+// Sleeps through late steps after each one until woken.
+class Dozer : public ComponentT<Dozer> {
+public:
+    int lateSteps = 0;
+    void Wake() { SetLateUpdateAsleep(false); }
+
+protected:
+    void OnLateUpdate() override {
+        ++lateSteps;
+        SetLateUpdateAsleep(true);
+    }
+};
+
+TEST_F(EngineTest, AComponentAsleepForTheLateStepIsPassedByUntilWoken) {
+    auto* dozer = CreateObject("dozer")->AddComponent<Dozer>();
+    Frames(3);
+    EXPECT_EQ(dozer->lateSteps, 1);
+    dozer->Wake();
+    Frames(2);
+    EXPECT_EQ(dozer->lateSteps, 2);
+    // Hidden while awake, it gets no step; shown again, it does.
+    dozer->Wake();
+    dozer->Object().SetActive(false);
+    Frames(1);
+    EXPECT_EQ(dozer->lateSteps, 2);
+    dozer->Object().SetActive(true);
+    Frames(1);
+    EXPECT_EQ(dozer->lateSteps, 3);
+}
+
 std::string Numbered(int i) {
     std::string name = std::to_string(i);
     name.insert(name.begin(), 'n');
