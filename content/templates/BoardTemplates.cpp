@@ -58,9 +58,11 @@ void BuildMatchingBlock(engine::SceneObject& root) {
     pick->AddComponent<engine::BoxCollider>()->SetSize({0.9f, 0.9f, 0.9f});
 
     engine::SceneObject* anchor = engine::CreateObject("Item Anchor", &root.GetTransform());
-    // On the block's face, small enough to read as held inside it.
-    anchor->GetTransform().SetLocalPosition({0, 0, -0.3f});
-    anchor->GetTransform().SetLocalScale({0.6f, 0.6f, 0.6f});
+    // Held on the block's face: whole and in front of it, small enough to leave the face's eyes
+    // in view. The face's features stand out to z = -0.715; an item reaches 0.43 of its size
+    // behind its middle, so at this depth its back just clears them.
+    anchor->GetTransform().SetLocalPosition({0, 0, -0.94f});
+    anchor->GetTransform().SetLocalScale({0.5f, 0.5f, 0.5f});
 
     auto* block = root.AddComponent<Block>();
     block->_itemParent = anchor;
