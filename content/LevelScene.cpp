@@ -41,6 +41,8 @@ void CreateCamera() {
     auto* camera = cameraObject->AddComponent<engine::Camera>();
     camera->IsMain = true;
     camera->SetFieldOfView(40);
+    // A soft sky behind the board rather than a flat colour.
+    camera->ClearFlags = engine::CameraClear::Sky;
 }
 
 }  // namespace
