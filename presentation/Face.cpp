@@ -57,5 +57,8 @@ void Face::OnUpdate() {
     float t = ext::Clamp(ext::Map01Out(block->CurrentDistance, _minDistance, _maxDistance), 0.01f, 0.99f);
     // A link no longer than _minDistance divides 0 by 0: the pair is as close as it gets.
     if (std::isnan(t)) t = 0.01f;
+    if (animator == _wroteTo && t == _wrote) return;
     animator->SetFloat(MOTION_TIME, t);
+    _wroteTo = animator;
+    _wrote = t;
 }

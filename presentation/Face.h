@@ -38,4 +38,8 @@ private:
     engine::Ref<Block> _parentBlock;
     float _maxDistance = 0;
     bool _inited = false;
+    // The face is its animator's only writer of the motion time: the value it last wrote is
+    // still there, and a resting block's face need not reach for the animator again.
+    const engine::Animator* _wroteTo = nullptr;
+    float _wrote = 0;
 };
