@@ -3,6 +3,8 @@
 // and one 2D step) done on its own, so that what the game adds on top can be read off.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <random>
 
 #include "bench/Boards.h"
@@ -154,40 +156,33 @@ void BM_BoardFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BoardFrame)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The physics that frame asks for and nothing else, on the same board: every main block's
-// connection rays, cast and stopped as the connection test casts and stops them (a ray ends at
-// its first obstacle; a pair's test ends at its first stopped ray), and one step of every physics
-// world with its contact news.
-void BM_BoardPhysicsOnly(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    GameSequence* sequence = Play(RandomlyLinked(n, 5));
-    struct Pair {
-        Vec2 origins[3];
-        Vec2 dir;
-        float length;
-        const engine::SceneObject* self;
-        const engine::SceneObject* partner;
-    };
-    std::vector<Pair> pairs;
-    const float side = 0.45f * sequence->LevelScaleFactor;
-    for (const auto& ref : sequence->Blocks()) {
-        const auto* b = dynamic_cast<const Block*>(ref.Get());
-        if (!b || !b->IsMain() || !b->ConnectedBlock() || !b->Object().IsActiveInHierarchy()) continue;
-        const Vec2 p = b->Position();
-        const Vec2 d = b->ConnectedBlock()->Position() - p;
-        const float length = glm::length(d);
-        const Vec2 dir = d / length;
-        pairs.push_back({{p, p + side * Vec2(dir.y, -dir.x), p + side * Vec2(-dir.y, dir.x)},
-                         dir,
-                         length,
-                         &b->Object(),
-                         &b->ConnectedBlock()->Object()});
+// The physics a resting board's frame asks for: every main block's connection rays, cast and
+// stopped as the connection test casts and stops them (a ray ends at its first obstacle; a pair's
+// test ends at its first stopped ray), and one step of every physics world with its contact news.
+class BoardPhysics {
+public:
+    explicit BoardPhysics(const GameSequence& sequence) {
+        const float side = 0.45f * sequence.LevelScaleFactor;
+        for (const auto& ref : sequence.Blocks()) {
+            const auto* b = dynamic_cast<const Block*>(ref.Get());
+            if (!b || !b->IsMain() || !b->ConnectedBlock() || !b->Object().IsActiveInHierarchy()) continue;
+            const Vec2 p = b->Position();
+            const Vec2 d = b->ConnectedBlock()->Position() - p;
+            const float length = glm::length(d);
+            const Vec2 dir = d / length;
+            pairs_.push_back({{p, p + side * Vec2(dir.y, -dir.x), p + side * Vec2(-dir.y, dir.x)},
+                              dir,
+                              length,
+                              &b->Object(),
+                              &b->ConnectedBlock()->Object()});
+        }
     }
-    const int layers = 1 << content::BLOCK_LAYER;
-    int clear = 0;
-    int64_t rays = 0;
-    for (auto _ : state) {
-        for (const Pair& pair : pairs) {
+
+    // Returns how many pairs found their way clear.
+    int Run() {
+        const int layers = 1 << content::BLOCK_LAYER;
+        int clear = 0;
+        for (const Pair& pair : pairs_) {
             bool open = true;
             for (int i = 0; i < 3 && open; ++i, ++rays)
                 open = engine::Physics2D::RaycastEach(pair.origins[i], pair.dir, pair.length, layers,
@@ -202,12 +197,65 @@ void BM_BoardPhysicsOnly(benchmark::State& state) {
             system->Simulate(static_cast<float>(kStep));
             system->AfterSimulate();
         }
+        return clear;
     }
+
+    int64_t rays = 0;
+
+private:
+    struct Pair {
+        Vec2 origins[3];
+        Vec2 dir;
+        float length;
+        const engine::SceneObject* self;
+        const engine::SceneObject* partner;
+    };
+    std::vector<Pair> pairs_;
+};
+
+// That physics and nothing else, on the same board, its data hot in the caches from one
+// iteration to the next: the lower bound of what the frame's physics can cost.
+void BM_BoardPhysicsOnly(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    BoardPhysics physics(*Play(RandomlyLinked(n, 5)));
+    int clear = 0;
+    for (auto _ : state) clear += physics.Run();
     benchmark::DoNotOptimize(clear);
-    state.counters["rays"] = benchmark::Counter(static_cast<double>(rays), benchmark::Counter::kAvgIterations);
+    state.counters["rays"] = benchmark::Counter(static_cast<double>(physics.rays), benchmark::Counter::kAvgIterations);
     engine::ResetEngine();
 }
 BENCHMARK(BM_BoardPhysicsOnly)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The frame and its physics taken turn about on the same board, each timed on its own, so that
+// both meet the caches as the other one leaves them. Counters: the medians and their ratio.
+void BM_BoardFrameBesidePhysics(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    BoardPhysics physics(*Play(RandomlyLinked(n, 5)));
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> frame, alone;
+    int clear = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        engine::FrameLoop::RunFrame(kStep);
+        const auto t1 = Clock::now();
+        clear += physics.Run();
+        const auto t2 = Clock::now();
+        frame.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        alone.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
+    }
+    benchmark::DoNotOptimize(clear);
+    const double f = Median(frame), p = Median(alone);
+    state.counters["frame_us"] = f;
+    state.counters["physics_us"] = p;
+    state.counters["ratio"] = p > 0 ? f / p : 0;
+    engine::ResetEngine();
+}
+BENCHMARK(BM_BoardFrameBesidePhysics)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same rays collecting every hit, nearest first, as the rule reads when written plainly.
 void BM_BoardRaysCollectingEveryHit(benchmark::State& state) {
