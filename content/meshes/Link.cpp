@@ -138,15 +138,14 @@ engine::MeshPtr LinkFlatMesh() {
         MeshBuilder b(*m);
         const Vec3 n(0, 1, 0);
         const Color cord{0.96f, 0.83f, 0.45f, 1};
-        std::vector<uint32_t> top, bottom;
-        for (int i = 0; i < kLinkBones; ++i) {
-            // The cord samples the middle of the bead picture: plain white, tinted gold.
-            top.push_back(b.Vertex({BoneX(i), 0, kCord}, n, {0.5f, 0.5f}, cord));
-            bottom.push_back(b.Vertex({BoneX(i), 0, -kCord}, n, {0.5f, 0.5f}, cord));
-        }
-        for (int i = 0; i + 1 < kLinkBones; ++i)
-            b.Quad(bottom[static_cast<size_t>(i)], top[static_cast<size_t>(i)], top[static_cast<size_t>(i + 1)],
-                   bottom[static_cast<size_t>(i + 1)]);
+        // The cord samples the middle of the bead picture: plain white, tinted gold. Links are
+        // laid straight between their blocks, so one strip from the first bone to the last draws
+        // the same cord as a strip bent at every bone, for a ninth of the triangles.
+        const uint32_t a = b.Vertex({BoneX(0), 0, -kCord}, n, {0.5f, 0.5f}, cord);
+        const uint32_t c = b.Vertex({BoneX(0), 0, kCord}, n, {0.5f, 0.5f}, cord);
+        const uint32_t d = b.Vertex({BoneX(kLinkBones - 1), 0, kCord}, n, {0.5f, 0.5f}, cord);
+        const uint32_t e = b.Vertex({BoneX(kLinkBones - 1), 0, -kCord}, n, {0.5f, 0.5f}, cord);
+        b.Quad(a, c, d, e);
         const size_t cordEnd = m->vertices.size();
         Bind(*m, 0, -1);
         std::vector<std::pair<size_t, size_t>> beads;
