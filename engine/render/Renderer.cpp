@@ -100,7 +100,14 @@ const std::vector<uint8_t>& UsedBones(const Mesh& m) {
         std::vector<uint8_t> used;
     };
     static auto* cache = new std::unordered_map<uint64_t, Entry>();
+    // A board's links mostly draw one mesh: the entry asked for last is tried first (entries
+    // stay where they are in the map).
+    static Entry* last = nullptr;
+    static uint64_t lastId = 0;
+    if (last && lastId == m.Id() && last->version == m.Version()) return last->used;
     Entry& e = (*cache)[m.Id()];
+    last = &e;
+    lastId = m.Id();
     if (e.version != m.Version()) {
         e.version = m.Version();
         e.used.assign(m.bindPoses.size(), 0);
