@@ -46,7 +46,9 @@ struct Batch {
     ShaderKind shader = ShaderKind::Lit;
     BlendMode blend = BlendMode::Opaque;
     bool skinned = false;
-    uint32_t first = 0;  // into DrawFrame::instances, in four-float units
+    // The instances' values, `stride` four-float values each, held by the render world until
+    // the pass is drawn.
+    const Vec4* instances = nullptr;
     uint32_t count = 0;  // instances
     uint32_t stride = kInstanceVec4s;
 };
@@ -61,7 +63,6 @@ struct DrawFrame {
     Vec3 lightDirection{0, 0, 1};
     Color lightColor = Color::White();
     Color ambientSky, ambientGround, backgroundTop, backgroundBottom;
-    const std::vector<Vec4>* instances = nullptr;
     const std::vector<Vec4>* bones = nullptr;
     std::vector<Batch> batches;  // opaque first, then transparent in drawing order
 };

@@ -739,7 +739,8 @@ public:
         pointScale_ = std::fabs(v.projection[1][1]) * 0.5f * static_cast<float>(target->height);
         batchVertices_.clear();
         batchIndices_.clear();
-        for (const Batch& b : f.batches) {
+        for (size_t bi = 0; bi < f.batches.size(); ++bi) {
+            const Batch& b = f.batches[bi];
             GpuMesh* mesh = MeshFor(*b.mesh);
             if (!mesh) continue;
             const int kind = static_cast<int>(b.shader);
@@ -753,7 +754,8 @@ public:
             state.blend = b.blend;
             state.cull = b.shader != ShaderKind::Particle;
             if (merge) {
-                if (mesh->square && !skinned && b.shader == ShaderKind::Unlit && facesZ_ && AppendPoints(b, f, *mesh, state))
+                if (mesh->square && !skinned && b.shader == ShaderKind::Unlit && facesZ_ &&
+                    AppendPoints(b, *mesh, state))
                     continue;
                 if (pending_ > 0 && !(pendingState_ == state)) FlushMerged();
                 pendingState_ = state;
@@ -763,9 +765,19 @@ public:
             }
             FlushMerged();
             if (!uploaded_) {
+                // The instances of every instanced batch of the pass, one after another.
                 uploaded_ = true;
-                const std::vector<Vec4>& inst = *f.instances;
-                Upload(GL_ARRAY_BUFFER, instanceVbo_, instanceCapacity_, inst.data(), inst.size() * sizeof(Vec4));
+                instanceStaging_.clear();
+                instanceOffsets_.assign(f.batches.size(), 0);
+                for (size_t k = 0; k < f.batches.size(); ++k) {
+                    const Batch& x = f.batches[k];
+                    if (Mergeable(x) || !x.instances) continue;
+                    instanceOffsets_[k] = instanceStaging_.size();
+                    instanceStaging_.insert(instanceStaging_.end(), x.instances,
+                                            x.instances + static_cast<size_t>(x.count) * x.stride);
+                }
+                Upload(GL_ARRAY_BUFFER, instanceVbo_, instanceCapacity_, instanceStaging_.data(),
+                       instanceStaging_.size() * sizeof(Vec4));
                 if (f.bones && !f.bones->empty())
                     Upload(GL_TEXTURE_BUFFER, boneBuffer_, boneCapacity_, f.bones->data(), f.bones->size() * sizeof(Vec4));
             }
@@ -781,8 +793,8 @@ public:
                     continue;
                 }
                 glEnableVertexAttribArray(loc);
-                glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, stride,
-                                      reinterpret_cast<void*>((static_cast<uintptr_t>(b.first) + k) * sizeof(Vec4)));
+                const uintptr_t at = (instanceOffsets_[bi] + static_cast<uintptr_t>(k)) * sizeof(Vec4);
+                glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(at));
                 glVertexAttribDivisor(loc, 1);
             }
             glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
@@ -1020,15 +1032,14 @@ private:
     // Appends a batch of squares as points when every one of them can be one: turned only about
     // z, the same size both ways, and within the sizes the driver draws. Nothing is appended
     // otherwise. The points join the pending ones when they differ at most in the variant.
-    bool AppendPoints(const Batch& b, const DrawFrame& f, const GpuMesh& mesh, DrawState state) {
-        const std::vector<Vec4>& inst = *f.instances;
+    bool AppendPoints(const Batch& b, const GpuMesh& mesh, DrawState state) {
         const Color vc = b.mesh->colors.empty() ? Color::White() : b.mesh->colors[0];
         const size_t first = pointVertices_.size();
         pointVertices_.resize(first + static_cast<size_t>(b.count) * kPointFloats);
         float* out = pointVertices_.data() + first;
         int variant = 0;
         for (uint32_t i = 0; i < b.count; ++i, out += kPointFloats) {
-            const Vec4* in = &inst[static_cast<size_t>(b.first) + static_cast<size_t>(i) * b.stride];
+            const Vec4* in = b.instances + static_cast<size_t>(i) * b.stride;
             const Vec3 c0(in[0].x, in[1].x, in[2].x), c1(in[0].y, in[1].y, in[2].y);
             const float scale = glm::length(c0);
             const Vec3 p(glm::dot(in[0], Vec4(mesh.squareCenter, 1.0f)), glm::dot(in[1], Vec4(mesh.squareCenter, 1.0f)),
@@ -1080,7 +1091,6 @@ private:
     // Writes every instance of a batch into the merged vertex buffer in world space.
     void AppendMerged(const Batch& b, const DrawFrame& f, bool skinned) {
         const Mesh& m = *b.mesh;
-        const std::vector<Vec4>& inst = *f.instances;
         const size_t nv = m.vertices.size();
         const size_t firstVertex = batchVertices_.size() / kBatchFloats;
         const size_t firstIndex = batchIndices_.size();
@@ -1091,7 +1101,7 @@ private:
         std::vector<Vec3>& pos = scratchPos_;
         std::vector<Vec3>& nrm = scratchNrm_;
         for (uint32_t i = 0; i < b.count; ++i) {
-            const Vec4* in = &inst[static_cast<size_t>(b.first) + static_cast<size_t>(i) * b.stride];
+            const Vec4* in = b.instances + static_cast<size_t>(i) * b.stride;
             if (!skinned) {
                 const Affine t(in[0], in[1], in[2]);
                 for (size_t v = 0; v < nv; ++v) {
@@ -1100,24 +1110,37 @@ private:
                     out += kBatchFloats;
                 }
             } else {
-                pos.assign(m.vertices.begin(), m.vertices.end());
-                nrm.resize(nv);
-                for (size_t v = 0; v < nv; ++v) nrm[v] = v < m.normals.size() ? m.normals[v] : Vec3(0, 0, -1);
                 const float w0 = in[1].w, w1 = in[3].x;
                 const size_t base = static_cast<size_t>(in[2].w + 0.5f);
                 const std::vector<Vec4>& bones = *f.bones;
-                for (int sIdx = 0; sIdx < kMaxGpuBlendShapes && sIdx < m.BlendShapeCount(); ++sIdx) {
-                    const BlendShape& shape = m.blendShapes[static_cast<size_t>(sIdx)];
-                    const float w = sIdx == 0 ? w0 : w1;
-                    if (w == 0) continue;
-                    for (size_t v = 0; v < nv; ++v) {
-                        pos[v] += shape.deltaVertices[v] * w;
-                        if (v < shape.deltaNormals.size()) nrm[v] += shape.deltaNormals[v] * w;
+                // The mesh's own arrays unless a blend shape moves them.
+                const Vec3* p = m.vertices.data();
+                bool shaped = false;
+                for (int sIdx = 0; sIdx < kMaxGpuBlendShapes && sIdx < m.BlendShapeCount(); ++sIdx)
+                    shaped = shaped || (sIdx == 0 ? w0 : w1) != 0;
+                nrm.resize(nv);
+                for (size_t v = 0; v < nv; ++v) nrm[v] = v < m.normals.size() ? m.normals[v] : Vec3(0, 0, -1);
+                if (shaped) {
+                    pos.assign(m.vertices.begin(), m.vertices.end());
+                    for (int sIdx = 0; sIdx < kMaxGpuBlendShapes && sIdx < m.BlendShapeCount(); ++sIdx) {
+                        const BlendShape& shape = m.blendShapes[static_cast<size_t>(sIdx)];
+                        const float w = sIdx == 0 ? w0 : w1;
+                        if (w == 0) continue;
+                        for (size_t v = 0; v < nv; ++v) {
+                            pos[v] += shape.deltaVertices[v] * w;
+                            if (v < shape.deltaNormals.size()) nrm[v] += shape.deltaNormals[v] * w;
+                        }
                     }
+                    p = pos.data();
                 }
+                // Vertices riding one bone share its matrix: the last one worked out is kept.
+                size_t lastBone = SIZE_MAX;
+                Affine t(Vec4(1, 0, 0, 0), Vec4(0, 1, 0, 0), Vec4(0, 0, 1, 0));
                 for (size_t v = 0; v < nv; ++v) {
                     Vec4 s0(0), s1(0), s2(0);
                     float total = 0;
+                    size_t only = SIZE_MAX;
+                    int used = 0;
                     if (v < m.boneWeights.size())
                         for (size_t k = 0; k < 4; ++k) {
                             const float w = m.boneWeights[v].weight[k];
@@ -1128,15 +1151,22 @@ private:
                             s1 += bones[o + 1] * w;
                             s2 += bones[o + 2] * w;
                             total += w;
+                            only = o;
+                            ++used;
                         }
-                    if (total > 0) {
-                        s0 /= total, s1 /= total, s2 /= total;
+                    if (total <= 0) only = base, used = 1;
+                    if (used == 1 && only == lastBone) {
+                        // t already holds that bone's matrix.
                     } else {
-                        s0 = bones[base], s1 = bones[base + 1], s2 = bones[base + 2];
+                        if (total > 0) {
+                            s0 /= total, s1 /= total, s2 /= total;
+                        } else {
+                            s0 = bones[base], s1 = bones[base + 1], s2 = bones[base + 2];
+                        }
+                        t = Affine(s0, s1, s2);
+                        lastBone = used == 1 ? only : SIZE_MAX;
                     }
-                    const Affine t(s0, s1, s2);
-                    WriteVertex(out, m, v, t.Point(pos[v]), t.Normal(nrm[v]), in[0],
-                                Vec4(Vec3(in[1]), 0), in[2]);
+                    WriteVertex(out, m, v, t.Point(p[v]), t.Normal(nrm[v]), in[0], Vec4(Vec3(in[1]), 0), in[2]);
                     out += kBatchFloats;
                 }
             }
@@ -1360,6 +1390,8 @@ private:
     GLuint batchVao_ = 0, batchVbo_ = 0, batchIbo_ = 0;
     GLsizeiptr instanceCapacity_ = 0, boneCapacity_ = 0, batchVboCapacity_ = 0, batchIboCapacity_ = 0;
     std::vector<float> batchVertices_;
+    std::vector<Vec4> instanceStaging_;
+    std::vector<size_t> instanceOffsets_;  // by batch, into instanceStaging_
     std::vector<Vec3> scratchPos_, scratchNrm_;
     const Program* current_ = nullptr;
     bool facesZ_ = false;

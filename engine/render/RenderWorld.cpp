@@ -215,7 +215,8 @@ struct RenderWorld::Builder {
         bool transparent = false;
         uint32_t stride = kInstanceVec4s;
         std::vector<Vec4> texels;
-        std::vector<float> depth;  // transparent groups: distance of each instance
+        std::vector<float> depth;   // transparent groups: distance of each instance
+        std::vector<Vec4> sorted;   // transparent groups: the texels from far to near
         uint32_t count = 0;
     };
 
@@ -226,7 +227,6 @@ struct RenderWorld::Builder {
     // last is tried before the map.
     Key lastKey{};
     size_t lastGroup = 0;
-    std::vector<Vec4> instances;
     std::vector<Vec4> bones;
     std::vector<Mat4> skin;
     std::vector<uint32_t> order;
@@ -393,7 +393,16 @@ void RenderWorld::Render(const CameraView& view) {
         return l;
     };
 
-    for (Renderer* r : renderers_) {
+    const size_t count = renderers_.size();
+    for (size_t i = 0; i < count; ++i) {
+        // Renderers lie wherever they were made, and after the driver's frame a big board's are
+        // no longer in the caches: asking for them a little ahead lets several come at once.
+        constexpr size_t kAhead = 16;
+        if (i + kAhead < count) {
+            const char* ahead = reinterpret_cast<const char*>(renderers_[i + kAhead]);
+            for (size_t off = 0; off < sizeof(SkinnedMeshRenderer); off += 64) __builtin_prefetch(ahead + off);
+        }
+        Renderer* r = renderers_[i];
         const SceneObject& obj = r->Object();
         const int layer = obj.Layer();
         if (layer >= 0 && layer < 32 && !(view.cullingMask & (1u << layer))) {
@@ -569,7 +578,8 @@ void RenderWorld::Render(const CameraView& view) {
         return groupDepth[x] > groupDepth[y];
     });
 
-    b.instances.clear();
+    // Batches read their group's values where they are: a big board's instances are not copied
+    // once more.
     frame.batches.clear();
     for (size_t gi : groupOrder) {
         auto& g = b.groups[gi];
@@ -582,17 +592,17 @@ void RenderWorld::Render(const CameraView& view) {
         batch.skinned = g.key.skinned;
         batch.stride = g.stride;
         batch.count = g.count;
-        batch.first = static_cast<uint32_t>(b.instances.size());
+        batch.instances = g.texels.data();
         if (g.transparent && g.count > 1) {
             b.order.resize(g.count);
             for (uint32_t i = 0; i < g.count; ++i) b.order[i] = i;
             std::stable_sort(b.order.begin(), b.order.end(),
                              [&](uint32_t x, uint32_t y) { return g.depth[x] > g.depth[y]; });
+            g.sorted.clear();
             for (uint32_t i : b.order)
-                b.instances.insert(b.instances.end(), g.texels.begin() + static_cast<long>(i * g.stride),
-                                   g.texels.begin() + static_cast<long>((i + 1) * g.stride));
-        } else {
-            b.instances.insert(b.instances.end(), g.texels.begin(), g.texels.end());
+                g.sorted.insert(g.sorted.end(), g.texels.begin() + static_cast<long>(i * g.stride),
+                                g.texels.begin() + static_cast<long>((i + 1) * g.stride));
+            batch.instances = g.sorted.data();
         }
         frame.batches.push_back(batch);
     }
@@ -613,7 +623,6 @@ void RenderWorld::Render(const CameraView& view) {
     frame.ambientGround = settings.ambientGround;
     frame.backgroundTop = settings.backgroundTop;
     frame.backgroundBottom = settings.backgroundBottom;
-    frame.instances = &b.instances;
     frame.bones = &b.bones;
 
     if (!b.visibleOut) backend_->Draw(frame);
