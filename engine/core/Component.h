@@ -51,6 +51,8 @@ public:
 
     virtual std::unique_ptr<Component> Clone() const = 0;
     virtual void RemapRefs(RefRemapper&) {}
+    // The size of the most derived class: the step loops prefetch whole components.
+    virtual size_t InstanceSize() const { return sizeof(Component); }
 
 protected:
     virtual void OnCreate() {}
@@ -88,6 +90,7 @@ public:
     std::unique_ptr<Component> Clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
     }
+    size_t InstanceSize() const override { return sizeof(Derived); }
 };
 
 // Rewrites references that point into a copied tree so that they point at the copies.

@@ -129,6 +129,7 @@ void World::Register(Component* c) {
     c->registryIndex_ = static_cast<int>(index);
     components_.push_back(c);
     asleep_.push_back(kNotRunnable);
+    lines_.push_back(static_cast<uint8_t>(std::min<size_t>(255, (c->InstanceSize() + 63) / 64)));
     UpdateRunnable(c);
     const unsigned char steps = StepsOf(c);
     for (size_t list = 0; list < 3; ++list)
@@ -382,11 +383,13 @@ void World::Compact() {
             c->registryIndex_ = static_cast<int>(j);
             moved[i] = static_cast<uint32_t>(j);
             asleep_[j] = asleep_[i];
+            lines_[j] = lines_[i];
             components_[j++] = c;
         }
     }
     components_.resize(j);
     asleep_.resize(j);
+    lines_.resize(j);
     for (auto& list : stepLists_) {
         size_t k = 0;
         for (const uint32_t i : list)
@@ -452,7 +455,8 @@ void World::RunPendingStarts() {
 // Components registered during the loop wait for the next one (their start comes first); the
 // list may grow meanwhile, so it is read by position.
 // The components lie scattered over the heap and each step's work is short, so the loop asks
-// for a component's first lines a few places ahead of reaching it.
+// for a component a few places ahead of reaching it: all of it, as a block's step reads fields
+// across the whole of its several hundred bytes.
 #define TETHER_RUN_STEP(step, list)                                                   \
     ++iterating_;                                                                     \
     const uint8_t sleepBit = static_cast<uint8_t>(1u << (list));                      \
@@ -460,7 +464,7 @@ void World::RunPendingStarts() {
     for (size_t i = 0; i < n; ++i) {                                                  \
         if (i + kPrefetchAhead < n) {                                                 \
             const uint32_t ahead = stepLists_[list][i + kPrefetchAhead];              \
-            if (!(asleep_[ahead] & (sleepBit | kNotRunnable))) Prefetch(components_[ahead]); \
+            if (!(asleep_[ahead] & (sleepBit | kNotRunnable))) Prefetch(components_[ahead], lines_[ahead]); \
         }                                                                             \
         const uint32_t index = stepLists_[list][i];                                   \
         if (asleep_[index] & (sleepBit | kNotRunnable)) continue;                     \
@@ -471,13 +475,14 @@ void World::RunPendingStarts() {
 
 namespace {
 constexpr size_t kPrefetchAhead = 3;
-inline void Prefetch(const Component* c) {
+inline void Prefetch(const Component* c, unsigned lines) {
 #if defined(__GNUC__)
     if (!c) return;
-    __builtin_prefetch(c);
-    __builtin_prefetch(reinterpret_cast<const char*>(c) + 64);
+    const char* p = reinterpret_cast<const char*>(c);
+    for (unsigned i = 0; i < lines; ++i) __builtin_prefetch(p + 64 * i);
 #else
     (void)c;
+    (void)lines;
 #endif
 }
 }  // namespace

@@ -120,6 +120,8 @@ private:
     // face, say), read from this dense table instead of the scattered component.
     static constexpr uint8_t kNotRunnable = 0x80;
     std::vector<uint8_t> asleep_;
+    // Beside each entry: how many cache lines its component spans (at most 255).
+    std::vector<uint8_t> lines_;
     void UpdateRunnable(const Component* c) {
         if (c->registryIndex_ < 0) return;
         uint8_t& bits = asleep_[static_cast<size_t>(c->registryIndex_)];
