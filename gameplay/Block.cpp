@@ -230,6 +230,23 @@ bool Block::CheckConnectToBlock() const {
     return clear && reachesPartner;
 }
 
+namespace {
+void PrefetchBytes(const void* p, size_t bytes) {
+#if defined(__GNUC__)
+    const char* c = static_cast<const char*>(p);
+    for (size_t i = 0; i < bytes; i += 64) __builtin_prefetch(c + i);
+#else
+    (void)p;
+    (void)bytes;
+#endif
+}
+}  // namespace
+
+void Block::OnPrefetch() const {
+    if (const Block* partner = _connectedBlock.Raw()) PrefetchBytes(partner, sizeof(Block));
+    if (const engine::Rigidbody2D* body = _rigidbody.Raw()) PrefetchBytes(body, sizeof(engine::Rigidbody2D));
+}
+
 void Block::OnUpdate() {
     Block* partner = _connectedBlock.Get();
     if (!_isMain) ConnectToBlock = partner && partner->ConnectToBlock;

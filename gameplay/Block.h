@@ -91,6 +91,8 @@ protected:
     void OnCreate() override;
     void OnUpdate() override;
     void OnPhysicsStep() override;
+    // The partner and the body the steps read, fetched ahead: on a big board they are cold.
+    void OnPrefetch() const override;
 
 private:
     // Hands every hit of the three rays to `visit` until it answers false; false then.

@@ -69,6 +69,10 @@ protected:
     // itself again. Asleep or not, it is stepped only while live and started, as ever.
     void SetLateUpdateAsleep(bool asleep);
 
+    // Called by the step loops shortly before this component's step: it may prefetch what the
+    // step will reach through its references (a partner, a body), which the loops cannot know.
+    virtual void OnPrefetch() const {}
+
 private:
     friend class SceneObject;
     friend class World;

@@ -92,7 +92,7 @@ SceneObject* World::Create(const std::string& name, Transform* parent, Scene* sc
 
 namespace {
 
-enum StepBits : unsigned char { kPhysicsStepBit = 1, kUpdateBit = 2, kLateUpdateBit = 4, kAllSteps = 7 };
+enum StepBits : unsigned char { kPhysicsStepBit = 1, kUpdateBit = 2, kLateUpdateBit = 4, kAllSteps = 7, kPrefetchBit = 8 };
 enum StepList : size_t { kPhysicsStepList = 0, kUpdateList = 1, kLateUpdateList = 2 };
 
 }  // namespace
@@ -112,10 +112,13 @@ unsigned char World::StepsOf(Component* c) {
     static const Fn emptyPhysics = (Fn)(plain.*(&Component::OnPhysicsStep));
     static const Fn emptyUpdate = (Fn)(plain.*(&Component::OnUpdate));
     static const Fn emptyLate = (Fn)(plain.*(&Component::OnLateUpdate));
+    using ConstFn = void (*)(const Component*);
+    static const ConstFn emptyPrefetch = (ConstFn)(plain.*(&Component::OnPrefetch));
     unsigned char steps = 0;
     if ((Fn)(c->*(&Component::OnPhysicsStep)) != emptyPhysics) steps |= kPhysicsStepBit;
     if ((Fn)(c->*(&Component::OnUpdate)) != emptyUpdate) steps |= kUpdateBit;
     if ((Fn)(c->*(&Component::OnLateUpdate)) != emptyLate) steps |= kLateUpdateBit;
+    if ((ConstFn)(c->*(&Component::OnPrefetch)) != emptyPrefetch) steps |= kPrefetchBit;
     return steps;
 #pragma GCC diagnostic pop
 #else
@@ -128,7 +131,7 @@ void World::Register(Component* c) {
     const auto index = static_cast<uint32_t>(components_.size());
     c->registryIndex_ = static_cast<int>(index);
     components_.push_back(c);
-    asleep_.push_back(kNotRunnable);
+    asleep_.push_back(kNotRunnable | ((StepsOf(c) & kPrefetchBit) ? kHints : 0));
     lines_.push_back(static_cast<uint8_t>(std::min<size_t>(255, (c->InstanceSize() + 63) / 64)));
     UpdateRunnable(c);
     const unsigned char steps = StepsOf(c);
@@ -466,6 +469,11 @@ void World::RunPendingStarts() {
             const uint32_t ahead = stepLists_[list][i + kPrefetchAhead];              \
             if (!(asleep_[ahead] & (sleepBit | kNotRunnable))) Prefetch(components_[ahead], lines_[ahead]); \
         }                                                                             \
+        if (i + kHintAhead < n) {                                                     \
+            const uint32_t ahead = stepLists_[list][i + kHintAhead];                  \
+            if ((asleep_[ahead] & (sleepBit | kNotRunnable | kHints)) == kHints)      \
+                if (const Component* h = components_[ahead]) h->OnPrefetch();         \
+        }                                                                             \
         const uint32_t index = stepLists_[list][i];                                   \
         if (asleep_[index] & (sleepBit | kNotRunnable)) continue;                     \
         Component* c = components_[index];                                            \
@@ -474,7 +482,8 @@ void World::RunPendingStarts() {
     --iterating_;
 
 namespace {
-constexpr size_t kPrefetchAhead = 3;
+constexpr size_t kPrefetchAhead = 4;
+constexpr size_t kHintAhead = 2;
 inline void Prefetch(const Component* c, unsigned lines) {
 #if defined(__GNUC__)
     if (!c) return;

@@ -119,6 +119,7 @@ private:
     // without touching it, and kNotRunnable while it is not both live and started (a hidden
     // face, say), read from this dense table instead of the scattered component.
     static constexpr uint8_t kNotRunnable = 0x80;
+    static constexpr uint8_t kHints = 0x40;  // its class overrides OnPrefetch
     std::vector<uint8_t> asleep_;
     // Beside each entry: how many cache lines its component spans (at most 255).
     std::vector<uint8_t> lines_;
