@@ -60,6 +60,9 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 flat out vec4 vEmission;  // w: the packed lighting parameters
+#ifdef TILED
+flat out float vFill;
+#endif
 // Fresnel power (to 10), fresnel scale (to 2) and glossiness in one float, eight bits each:
 // every value passed from vertex to fragment costs software GL setup work per triangle.
 float PackParams(vec3 p) {
@@ -74,6 +77,9 @@ void main() {
     vUv = aUv;
     vColor = aColor;
     vEmission = vec4(aEmission, PackParams(aParams));
+#ifdef TILED
+    vFill = aParams.x;
+#endif
     gl_Position = uViewProj * vec4(aPosition, 1.0);
 }
 #else
@@ -143,6 +149,9 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 flat in vec4 vEmission;
+#ifdef TILED
+flat in float vFill;
+#endif
 uniform sampler2D uMainTex;
 uniform int uHasTexture;
 uniform float uCutoff;
@@ -155,7 +164,16 @@ uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 out vec4 oColor;
 void main() {
+#ifdef TILED
+    // A row of pictures one cell apart: u counts cells from the row's left edge, and each
+    // picture takes the first vFill of its cell. The gaps between them are not drawn.
+    float f = fract(vUv.x);
+    if (f > vFill) discard;
+    vec4 tex = textureGrad(uMainTex, vec2(f / vFill, vUv.y), vec2(dFdx(vUv.x) / vFill, dFdx(vUv.y)),
+                           vec2(dFdy(vUv.x) / vFill, dFdy(vUv.y)));
+#else
     vec4 tex = texture(uMainTex, vUv);
+#endif
 #ifdef PARTICLE
     // Without a picture a particle is a soft round dot.
     float d = length(vUv - vec2(0.5)) * 2.0;
@@ -566,6 +584,9 @@ public:
                 if (!p.id) return false;
                 p.Locate();
             }
+        rowProgram_.id = Link("#define UNLIT\n#define PRETRANSFORMED\n#define TILED\n", kVertexSource, kFragmentSource, error);
+        if (!rowProgram_.id) return false;
+        rowProgram_.Locate();
         for (int v = 0; v < 4; ++v) {
             Program& p = pointPrograms_[v];
             const std::string defines = std::string(v & kPointTurn ? "#define TURN\n" : "") +
@@ -1065,6 +1086,17 @@ private:
             out[10] = emission.x, out[11] = emission.y, out[12] = emission.z;
             out[13] = mesh.squareUv.x, out[14] = mesh.squareUv.y, out[15] = mesh.squareUv.z, out[16] = mesh.squareUv.w;
         }
+        if (state.blend == BlendMode::Opaque && state.texture && mesh.squareUv == Vec4(0, 0, 1, 1) &&
+            !(variant & kPointTurn) && TakeRows(first)) {
+            // The rows go now (opaque, the order of their drawing does not matter), before the
+            // points pending and the ones left of this batch.
+            std::vector<float> left(pointVertices_.begin() + static_cast<long>(first), pointVertices_.end());
+            pointVertices_.resize(first);
+            FlushMerged();
+            DrawRows(state);
+            pointVertices_ = std::move(left);
+            if (pointVertices_.empty()) return true;
+        }
         // Every point carries everything: a pending draw takes the variant that covers both.
         if (pending_ > 0 && IsPointProgram(pendingState_.program)) {
             state.program = pendingState_.program;
@@ -1086,6 +1118,69 @@ private:
         pendingState_ = state;
         ++pending_;
         return true;
+    }
+
+    // Squares of a whole picture laid out one cell apart along a row (a board's cell markers)
+    // are one strip over the row, which draws each picture in its cell and leaves the gaps: a
+    // big board's rows are drawn instead of each of its cells. Takes the runs of two or more
+    // among the points from `first` on, in their order, into the row buffers; false when there
+    // are none.
+    bool TakeRows(size_t first) {
+        rowVertices_.clear();
+        rowIndices_.clear();
+        const size_t n = (pointVertices_.size() - first) / kPointFloats;
+        float* pts = pointVertices_.data() + first;
+        // Same row, size, colour and emission (exactly: they come from the same values).
+        auto alike = [](const float* a, const float* b) {
+            for (int k : {1, 2, 3, 4, 5, 6, 7, 10, 11, 12})
+                if (a[k] != b[k]) return false;
+            return true;
+        };
+        size_t kept = 0;
+        for (size_t i = 0; i < n;) {
+            const float* a = pts + i * kPointFloats;
+            // The cell: the step to the next square, no shorter than a square.
+            const float pitch = i + 1 < n ? pts[(i + 1) * kPointFloats] - a[0] : 0;
+            size_t j = i + 1;
+            if (pitch >= a[3])
+                while (j < n && alike(a, pts + j * kPointFloats) &&
+                       std::fabs(pts[j * kPointFloats] - pts[(j - 1) * kPointFloats] - pitch) <= 1e-3f * pitch)
+                    ++j;
+            if (j - i >= 2) {
+                const float* z = pts + (j - 1) * kPointFloats;
+                const float h = a[3] * 0.5f;
+                const float fill = a[3] / pitch;
+                // u in cells from the row's left edge: the last picture ends at its fill.
+                const float u1 = static_cast<float>(j - i - 1) + fill;
+                const uint32_t base = static_cast<uint32_t>(rowVertices_.size() / kBatchFloats);
+                const float corners[4][4] = {
+                    {a[0] - h, a[1] - h, 0, 0}, {a[0] - h, a[1] + h, 0, 1}, {z[0] + h, a[1] + h, u1, 1}, {z[0] + h, a[1] - h, u1, 0}};
+                for (const auto& c : corners) {
+                    const float v[kBatchFloats] = {c[0], c[1], a[2], 0,     0,     -1,    c[2], c[3], a[4],
+                                                   a[5], a[6], a[7], a[10], a[11], a[12], fill, 0,    0};
+                    rowVertices_.insert(rowVertices_.end(), v, v + kBatchFloats);
+                }
+                rowIndices_.insert(rowIndices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+            } else {
+                // A point on its own stays one.
+                std::memmove(pts + kept * kPointFloats, a, kPointFloats * sizeof(float));
+                ++kept;
+            }
+            i = j;
+        }
+        if (rowIndices_.empty()) return false;
+        pointVertices_.resize(first + kept * kPointFloats);
+        return true;
+    }
+
+    void DrawRows(DrawState state) {
+        state.program = &rowProgram_;
+        Apply(state);
+        glBindVertexArray(batchVao_);
+        Upload(GL_ARRAY_BUFFER, batchVbo_, batchVboCapacity_, rowVertices_.data(), rowVertices_.size() * sizeof(float));
+        Upload(GL_ELEMENT_ARRAY_BUFFER, batchIbo_, batchIboCapacity_, rowIndices_.data(),
+               rowIndices_.size() * sizeof(uint32_t));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(rowIndices_.size()), GL_UNSIGNED_INT, nullptr);
     }
 
     // Writes every instance of a batch into the merged vertex buffer in world space.
@@ -1373,6 +1468,7 @@ private:
         if (pointVbo_) glDeleteBuffers(1, &pointVbo_);
         for (Program& p : pointPrograms_)
             if (p.id) glDeleteProgram(p.id);
+        if (rowProgram_.id) glDeleteProgram(rowProgram_.id);
         if (batchVbo_) glDeleteBuffers(1, &batchVbo_);
         if (batchIbo_) glDeleteBuffers(1, &batchIbo_);
         if (boneBuffer_) glDeleteBuffers(1, &boneBuffer_);
@@ -1383,6 +1479,7 @@ private:
     GLBackendOptions options_;
     Program programs_[3][3];  // shader kind x (instanced, skinned, batched on the CPU)
     Program pointPrograms_[4];  // by kPointTurn and kPointEmission
+    Program rowProgram_;        // rows of pictures one cell apart
     float maxPointSize_ = 1;
     GLuint pointVao_ = 0, pointVbo_ = 0;
     GLsizeiptr pointCapacity_ = 0;
@@ -1390,6 +1487,8 @@ private:
     GLuint batchVao_ = 0, batchVbo_ = 0, batchIbo_ = 0;
     GLsizeiptr instanceCapacity_ = 0, boneCapacity_ = 0, batchVboCapacity_ = 0, batchIboCapacity_ = 0;
     std::vector<float> batchVertices_;
+    std::vector<float> rowVertices_;
+    std::vector<uint32_t> rowIndices_;
     std::vector<Vec4> instanceStaging_;
     std::vector<size_t> instanceOffsets_;  // by batch, into instanceStaging_
     std::vector<Vec3> scratchPos_, scratchNrm_;
