@@ -1186,6 +1186,9 @@ private:
     // Writes every instance of a batch into the merged vertex buffer in world space.
     void AppendMerged(const Batch& b, const DrawFrame& f, bool skinned) {
         const Mesh& m = *b.mesh;
+        // Only lit shading reads normals.
+        const bool lit = b.shader == ShaderKind::Lit;
+        const Vec3 facing(0, 0, -1);
         const size_t nv = m.vertices.size();
         const size_t firstVertex = batchVertices_.size() / kBatchFloats;
         const size_t firstIndex = batchIndices_.size();
@@ -1198,10 +1201,11 @@ private:
         for (uint32_t i = 0; i < b.count; ++i) {
             const Vec4* in = b.instances + static_cast<size_t>(i) * b.stride;
             if (!skinned) {
-                const Affine t(in[0], in[1], in[2]);
+                const Affine t(in[0], in[1], in[2], lit);
                 for (size_t v = 0; v < nv; ++v) {
                     WriteVertex(out, m, v, t.Point(m.vertices[v]),
-                                t.Normal(v < m.normals.size() ? m.normals[v] : Vec3(0, 0, -1)), in[3], in[4], in[5]);
+                                lit ? t.Normal(v < m.normals.size() ? m.normals[v] : facing) : facing, in[3], in[4],
+                                in[5]);
                     out += kBatchFloats;
                 }
             } else {
@@ -1214,7 +1218,8 @@ private:
                 for (int sIdx = 0; sIdx < kMaxGpuBlendShapes && sIdx < m.BlendShapeCount(); ++sIdx)
                     shaped = shaped || (sIdx == 0 ? w0 : w1) != 0;
                 nrm.resize(nv);
-                for (size_t v = 0; v < nv; ++v) nrm[v] = v < m.normals.size() ? m.normals[v] : Vec3(0, 0, -1);
+                if (lit)
+                    for (size_t v = 0; v < nv; ++v) nrm[v] = v < m.normals.size() ? m.normals[v] : facing;
                 if (shaped) {
                     pos.assign(m.vertices.begin(), m.vertices.end());
                     for (int sIdx = 0; sIdx < kMaxGpuBlendShapes && sIdx < m.BlendShapeCount(); ++sIdx) {
@@ -1258,10 +1263,11 @@ private:
                         } else {
                             s0 = bones[base], s1 = bones[base + 1], s2 = bones[base + 2];
                         }
-                        t = Affine(s0, s1, s2);
+                        t = Affine(s0, s1, s2, lit);
                         lastBone = used == 1 ? only : SIZE_MAX;
                     }
-                    WriteVertex(out, m, v, t.Point(p[v]), t.Normal(nrm[v]), in[0], Vec4(Vec3(in[1]), 0), in[2]);
+                    WriteVertex(out, m, v, t.Point(p[v]), lit ? t.Normal(nrm[v]) : facing, in[0], Vec4(Vec3(in[1]), 0),
+                                in[2]);
                     out += kBatchFloats;
                 }
             }
@@ -1273,8 +1279,10 @@ private:
     // A world matrix as three rows, with its normal matrix (the cofactors, normalised per use).
     struct Affine {
         Vec4 r0, r1, r2;
-        Vec3 n0, n1, n2;
-        Affine(const Vec4& a, const Vec4& b, const Vec4& c) : r0(a), r1(b), r2(c) {
+        Vec3 n0{0}, n1{0}, n2{0};
+        // Without `normals` only Point may be used.
+        Affine(const Vec4& a, const Vec4& b, const Vec4& c, bool normals = true) : r0(a), r1(b), r2(c) {
+            if (!normals) return;
             const Vec3 c0(a.x, b.x, c.x), c1(a.y, b.y, c.y), c2(a.z, b.z, c.z);
             const float sign = glm::dot(c0, glm::cross(c1, c2)) < 0 ? -1.0f : 1.0f;
             n0 = glm::cross(c1, c2) * sign;
