@@ -1,6 +1,6 @@
 #pragma once
 // Shared helpers for engine tests: a fresh engine per test, frame stepping, and a log handler
-// that records what was logged.
+// that records what was logged (the other test folders use the same recorder).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,8 +25,19 @@ public:
         for (auto& e : entries) n += e.first == t;
         return n;
     }
+    int CountContaining(engine::LogType t, const std::string& part) const {
+        int n = 0;
+        for (auto& e : entries) n += e.first == t && e.second.find(part) != std::string::npos;
+        return n;
+    }
+    // The messages of one kind.
+    std::vector<std::string> Of(engine::LogType t) const {
+        std::vector<std::string> out;
+        for (auto& e : entries)
+            if (e.first == t) out.push_back(e.second);
+        return out;
+    }
 };
-
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Fixture.h"
 #include "content/templates/BoardTemplates.h"
 #include "core/Configs/Configs.h"
 #include "core/Configs/GameConfig.h"
@@ -36,23 +37,7 @@ class Obstacle : public engine::ComponentT<Obstacle, BlockBase> {};
 
 inline constexpr const char* OBSTACLE_TEMPLATE = "Test Obstacle";
 
-class RecordingLog : public engine::LogHandler {
-public:
-    std::vector<std::pair<engine::LogType, std::string>> entries;
-    void LogFormat(engine::LogType t, const engine::Object*, std::string_view m) override {
-        entries.emplace_back(t, std::string(m));
-    }
-    void LogException(const std::exception_ptr& e, const engine::Object*) override {
-        entries.emplace_back(engine::LogType::Exception, engine::DescribeException(e));
-    }
-    // The messages of one kind.
-    std::vector<std::string> Of(engine::LogType t) const {
-        std::vector<std::string> out;
-        for (auto& e : entries)
-            if (e.first == t) out.push_back(e.second);
-        return out;
-    }
-};
+using enginetest::RecordingLog;
 
 // Rows of cell values and the pairs, as a level file holds them.
 inline ShapeGrid Shape(std::vector<std::vector<int32_t>> rows, std::vector<GridPosition> from,

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Fixture.h"
 #include "engine/log/Log.h"
 #include "lib/ExtensionMethods/ExtensionMethods.h"
 
@@ -31,16 +32,7 @@ void CheckAll(const std::vector<Case>& cases, bool expectOk) {
     }
 }
 
-class RecordingLog : public engine::LogHandler {
-public:
-    std::vector<std::pair<engine::LogType, std::string>> entries;
-    void LogFormat(engine::LogType t, const engine::Object*, std::string_view m) override {
-        entries.emplace_back(t, std::string(m));
-    }
-    void LogException(const std::exception_ptr& e, const engine::Object*) override {
-        entries.emplace_back(engine::LogType::Exception, engine::DescribeException(e));
-    }
-};
+using enginetest::RecordingLog;
 
 }  // namespace
 

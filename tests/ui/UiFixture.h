@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Fixture.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
@@ -23,21 +24,7 @@ inline void PrintTo(const vec3& v, std::ostream* os) { *os << "(" << v.x << ", "
 
 namespace uitest {
 
-class RecordingLog : public engine::LogHandler {
-public:
-    std::vector<std::pair<engine::LogType, std::string>> entries;
-    void LogFormat(engine::LogType t, const engine::Object*, std::string_view m) override {
-        entries.emplace_back(t, std::string(m));
-    }
-    void LogException(const std::exception_ptr& e, const engine::Object*) override {
-        entries.emplace_back(engine::LogType::Exception, engine::DescribeException(e));
-    }
-    int CountContaining(engine::LogType t, const std::string& part) const {
-        int n = 0;
-        for (auto& e : entries) n += e.first == t && e.second.find(part) != std::string::npos;
-        return n;
-    }
-};
+using enginetest::RecordingLog;
 
 class UiTest : public ::testing::Test {
 public:  // table cases reach the fixture from lambdas
