@@ -263,9 +263,11 @@ void main() {
     // Points count from the top left; pictures from the bottom left.
     vec2 uv = vec2(gl_PointCoord.x, 1.0 - gl_PointCoord.y);
 #ifdef TURN
-    // Turned with the object (cosine, sine).
+    // Turned with the object: vTurn is its cosine and sine times the point's size over the
+    // square's, and the point's corners beyond the picture are left out.
     vec2 p = uv - 0.5;
-    uv = clamp(vec2(vTurn.x * p.x + vTurn.y * p.y, -vTurn.y * p.x + vTurn.x * p.y) + 0.5, 0.0, 1.0);
+    uv = vec2(vTurn.x * p.x + vTurn.y * p.y, -vTurn.y * p.x + vTurn.x * p.y) + 0.5;
+    if (any(lessThan(uv, vec2(0.0))) || any(greaterThan(uv, vec2(1.0)))) discard;
 #endif
     vec4 c = vColor * texture(uMainTex, vUvRect.xy + uv * vUvRect.zw);
     if (c.a < uCutoff) discard;
@@ -419,7 +421,8 @@ struct Program {
 
 // The floats per vertex of CPU-merged batches.
 constexpr int kBatchFloats = 18;
-// Floats per point: position, size, colour, turn (cosine, sine), emission, the picture's part.
+// Floats per point: position, size, colour, turn (cosine, sine, times the size's growth from
+// the turn), emission, the picture's part.
 constexpr int kPointFloats = 17;
 // The point programs' variants, bits of their index.
 constexpr int kPointTurn = 1, kPointEmission = 2;
@@ -1068,21 +1071,23 @@ private:
             const float w = glm::dot(Vec4(frame_->viewProjection[0][3], frame_->viewProjection[1][3],
                                           frame_->viewProjection[2][3], frame_->viewProjection[3][3]),
                                      Vec4(p, 1.0f));
+            const Vec2 turn = Vec2(c0) / std::max(glm::length(Vec2(c0)), 1e-30f);
+            // A turned square reaches out of its upright one: the point covers all of it.
+            const float reach = std::fabs(turn.x) + std::fabs(turn.y);
+            const float side = scale * 2 * mesh.squareHalf * reach;
             if (std::fabs(glm::length(c1) - scale) > 1e-3f * scale || std::fabs(c0.z) > 1e-4f ||
-                std::fabs(glm::dot(c0, c1)) > 1e-3f || w <= 0 ||
-                scale * 2 * mesh.squareHalf * pointScale_ / w > maxPointSize_ * 0.9f) {
+                std::fabs(glm::dot(c0, c1)) > 1e-3f || w <= 0 || side * pointScale_ / w > maxPointSize_ * 0.9f) {
                 pointVertices_.resize(first);
                 return false;
             }
-            const Vec2 turn = Vec2(c0) / std::max(glm::length(Vec2(c0)), 1e-30f);
             const Vec4& albedo = in[3];
             const Vec4& emission = in[4];
             if (std::fabs(turn.y) > 1e-5f || turn.x < 0) variant |= kPointTurn;
             if (emission.x != 0 || emission.y != 0 || emission.z != 0) variant |= kPointEmission;
             out[0] = p.x, out[1] = p.y, out[2] = p.z;
-            out[3] = scale * 2 * mesh.squareHalf;
+            out[3] = side;
             out[4] = vc.r * albedo.x, out[5] = vc.g * albedo.y, out[6] = vc.b * albedo.z, out[7] = vc.a * albedo.w;
-            out[8] = turn.x, out[9] = turn.y;
+            out[8] = turn.x * reach, out[9] = turn.y * reach;
             out[10] = emission.x, out[11] = emission.y, out[12] = emission.z;
             out[13] = mesh.squareUv.x, out[14] = mesh.squareUv.y, out[15] = mesh.squareUv.z, out[16] = mesh.squareUv.w;
         }
