@@ -46,18 +46,20 @@ TEST_F(GLRenderTest, DrawsWhatTheCameraSeesAndNothingElse) {
 }
 
 TEST_F(GLRenderTest, OverridesRecolourOneRendererAndLeaveTheSharedMaterial) {
+    // The overridden one between two plain ones: neither plain one takes its colour.
     auto shared = Flat(kRed, "shared");
     {
         BuildScope scope;
         MakeCamera(5);
-        Put(Box(), shared, {-2, 0, 0});
-        MeshRenderer* other = Put(Box(), shared, {2, 0, 0});
+        Put(Box(), shared, {-3, 0, 0});
+        MeshRenderer* other = Put(Box(), shared, {0, 0, 0});
+        Put(Box(), shared, {3, 0, 0});
         MaterialPropertyBlock block;
         block.SetColor(Material::kAlbedoColor, kGreen);
         other->SetPropertyBlock(block);
     }
     const Picture img = Shot();
-    EXPECT_EQ(CountColorRegions(img, kRed, 8), 1);
+    EXPECT_EQ(CountColorRegions(img, kRed, 8), 2);
     EXPECT_EQ(CountColorRegions(img, kGreen, 8), 1);
     EXPECT_EQ(shared->GetColor(Material::kAlbedoColor), kRed);
 }
