@@ -1,7 +1,8 @@
 #pragma once
 // The OpenGL 3.3 core backend. It needs a current context (the window driver or an offscreen
-// context makes one). Screen views draw into a multisampled target of the view's size; at the
-// end of the frame that target is resolved and, when presenting, copied to the window.
+// context makes one). Screen views draw into a target of the view's size; at the end of the
+// frame a full-screen pass smooths its edges into the final picture, the interface is drawn
+// over it and, when presenting, it is copied to the window. Render textures are multisampled.
 #include <memory>
 #include <string>
 
@@ -14,7 +15,7 @@ struct GLBackendOptions {
     bool present = false;
     int presentWidth = 0;
     int presentHeight = 0;
-    int samples = 4;  // multisampling of screen views and render textures (1: off)
+    int samples = 4;  // multisampling of render textures (1: off); screen views are smoothed instead
 };
 
 class GLRenderBackend : public RenderBackend {
