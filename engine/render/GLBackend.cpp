@@ -587,7 +587,8 @@ public:
                 if (!p.id) return false;
                 p.Locate();
             }
-        rowProgram_.id = Link("#define UNLIT\n#define PRETRANSFORMED\n#define TILED\n", kVertexSource, kFragmentSource, error);
+        rowProgram_.id =
+            Link("#define UNLIT\n#define PRETRANSFORMED\n#define TILED\n", kVertexSource, kFragmentSource, error);
         if (!rowProgram_.id) return false;
         rowProgram_.Locate();
         for (int v = 0; v < 4; ++v) {
@@ -1066,8 +1067,8 @@ private:
             const Vec4* in = b.instances + static_cast<size_t>(i) * b.stride;
             const Vec3 c0(in[0].x, in[1].x, in[2].x), c1(in[0].y, in[1].y, in[2].y);
             const float scale = glm::length(c0);
-            const Vec3 p(glm::dot(in[0], Vec4(mesh.squareCenter, 1.0f)), glm::dot(in[1], Vec4(mesh.squareCenter, 1.0f)),
-                         glm::dot(in[2], Vec4(mesh.squareCenter, 1.0f)));
+            const Vec4 center(mesh.squareCenter, 1.0f);
+            const Vec3 p(glm::dot(in[0], center), glm::dot(in[1], center), glm::dot(in[2], center));
             const float w = glm::dot(Vec4(frame_->viewProjection[0][3], frame_->viewProjection[1][3],
                                           frame_->viewProjection[2][3], frame_->viewProjection[3][3]),
                                      Vec4(p, 1.0f));
@@ -1158,8 +1159,10 @@ private:
                 // u in cells from the row's left edge: the last picture ends at its fill.
                 const float u1 = static_cast<float>(j - i - 1) + fill;
                 const uint32_t base = static_cast<uint32_t>(rowVertices_.size() / kBatchFloats);
-                const float corners[4][4] = {
-                    {a[0] - h, a[1] - h, 0, 0}, {a[0] - h, a[1] + h, 0, 1}, {z[0] + h, a[1] + h, u1, 1}, {z[0] + h, a[1] - h, u1, 0}};
+                const float corners[4][4] = {{a[0] - h, a[1] - h, 0, 0},
+                                             {a[0] - h, a[1] + h, 0, 1},
+                                             {z[0] + h, a[1] + h, u1, 1},
+                                             {z[0] + h, a[1] - h, u1, 0}};
                 for (const auto& c : corners) {
                     const float v[kBatchFloats] = {c[0], c[1], a[2], 0,     0,     -1,    c[2], c[3], a[4],
                                                    a[5], a[6], a[7], a[10], a[11], a[12], fill, 0,    0};
@@ -1182,7 +1185,8 @@ private:
         state.program = &rowProgram_;
         Apply(state);
         glBindVertexArray(batchVao_);
-        Upload(GL_ARRAY_BUFFER, batchVbo_, batchVboCapacity_, rowVertices_.data(), rowVertices_.size() * sizeof(float));
+        Upload(GL_ARRAY_BUFFER, batchVbo_, batchVboCapacity_, rowVertices_.data(),
+               rowVertices_.size() * sizeof(float));
         Upload(GL_ELEMENT_ARRAY_BUFFER, batchIbo_, batchIboCapacity_, rowIndices_.data(),
                rowIndices_.size() * sizeof(uint32_t));
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(rowIndices_.size()), GL_UNSIGNED_INT, nullptr);

@@ -109,7 +109,8 @@ void WriteRows(Vec4* out, const Mat4& m) {
 void PushRows(std::vector<Vec4>& out, const Mat4& m) { WriteRows(Grow(out, 3), m); }
 
 // A mesh instance: its world matrix, colours and lighting values (see kInstanceVec4s).
-void PushInstance(std::vector<Vec4>& out, const Mat4& m, const Vec4& albedo, const Vec4& emission, const Vec4& params) {
+void PushInstance(std::vector<Vec4>& out, const Mat4& m, const Vec4& albedo, const Vec4& emission,
+                  const Vec4& params) {
     Vec4* d = Grow(out, kInstanceVec4s);
     WriteRows(d, m);
     d[3] = albedo;

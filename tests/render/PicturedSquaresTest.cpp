@@ -18,7 +18,8 @@ std::shared_ptr<Texture2D> Quarters() {
     static const auto picture = [] {
         auto t = std::make_shared<Texture2D>(8, 8);
         for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 8; ++x) t->SetPixel(x, y, y < 4 ? (x < 4 ? kRed : kGreen) : (x < 4 ? kBlue : Color::White()));
+            for (int x = 0; x < 8; ++x)
+                t->SetPixel(x, y, y < 4 ? (x < 4 ? kRed : kGreen) : (x < 4 ? kBlue : Color::White()));
         t->filterMode = FilterMode::Point;
         t->Apply();
         return t;
@@ -136,6 +137,7 @@ TEST_F(GLRenderTest, RowsOfPicturedSquaresOneCellApartLookLikeTheirSquares) {
         const Vec2i topLeft = PixelOf(*cam, s.at + Vec3(-0.2f, 0.2f, 0));
         const Vec2i bottomRight = PixelOf(*cam, s.at + Vec3(0.2f, -0.2f, 0));
         EXPECT_TRUE(Near(shots[0].At(topLeft.x, topLeft.y), kRed));
-        EXPECT_TRUE(Near(shots[0].At(bottomRight.x, bottomRight.y), s.tint ? Color{1, 0.5f, 0.5f, 1} : Color::White()));
+        const Color lower = s.tint ? Color{1, 0.5f, 0.5f, 1} : Color::White();
+        EXPECT_TRUE(Near(shots[0].At(bottomRight.x, bottomRight.y), lower));
     }
 }
