@@ -131,10 +131,10 @@ void World::Register(Component* c) {
     const auto index = static_cast<uint32_t>(components_.size());
     c->registryIndex_ = static_cast<int>(index);
     components_.push_back(c);
-    asleep_.push_back(kNotRunnable | ((StepsOf(c) & kPrefetchBit) ? kHints : 0));
+    const unsigned char steps = StepsOf(c);
+    stepFlags_.push_back(kNotRunnable | ((steps & kPrefetchBit) ? kHints : 0));
     lines_.push_back(static_cast<uint8_t>(std::min<size_t>(255, (c->InstanceSize() + 63) / 64)));
     UpdateRunnable(c);
-    const unsigned char steps = StepsOf(c);
     for (size_t list = 0; list < 3; ++list)
         if (steps & (1u << list)) stepLists_[list].push_back(index);
     ++liveComponents_;
@@ -385,13 +385,13 @@ void World::Compact() {
         if (Component* c = components_[i]) {
             c->registryIndex_ = static_cast<int>(j);
             moved[i] = static_cast<uint32_t>(j);
-            asleep_[j] = asleep_[i];
+            stepFlags_[j] = stepFlags_[i];
             lines_[j] = lines_[i];
             components_[j++] = c;
         }
     }
     components_.resize(j);
-    asleep_.resize(j);
+    stepFlags_.resize(j);
     lines_.resize(j);
     for (auto& list : stepLists_) {
         size_t k = 0;
@@ -467,15 +467,15 @@ void World::RunPendingStarts() {
     for (size_t i = 0; i < n; ++i) {                                                  \
         if (i + kPrefetchAhead < n) {                                                 \
             const uint32_t ahead = stepLists_[list][i + kPrefetchAhead];              \
-            if (!(asleep_[ahead] & (sleepBit | kNotRunnable))) Prefetch(components_[ahead], lines_[ahead]); \
+            if (!(stepFlags_[ahead] & (sleepBit | kNotRunnable))) Prefetch(components_[ahead], lines_[ahead]); \
         }                                                                             \
         if (i + kHintAhead < n) {                                                     \
             const uint32_t ahead = stepLists_[list][i + kHintAhead];                  \
-            if ((asleep_[ahead] & (sleepBit | kNotRunnable | kHints)) == kHints)      \
+            if ((stepFlags_[ahead] & (sleepBit | kNotRunnable | kHints)) == kHints)      \
                 if (const Component* h = components_[ahead]) h->OnPrefetch();         \
         }                                                                             \
         const uint32_t index = stepLists_[list][i];                                   \
-        if (asleep_[index] & (sleepBit | kNotRunnable)) continue;                     \
+        if (stepFlags_[index] & (sleepBit | kNotRunnable)) continue;                     \
         Component* c = components_[index];                                            \
         if (c && c->live_ && c->started_) Guard(c, #step, [c] { c->step(); });        \
     }                                                                                 \

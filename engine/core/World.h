@@ -115,23 +115,24 @@ private:
     // components_ of the components whose class overrides it, in registration order. A board's
     // bodies, colliders and renderers override none, and the step loops never touch them.
     std::vector<uint32_t> stepLists_[3];
-    // Beside each entry of components_: the step lists (as bits 1 << list) whose loops pass it by
-    // without touching it, and kNotRunnable while it is not both live and started (a hidden
-    // face, say), read from this dense table instead of the scattered component.
+    // Beside each entry of components_, read from this dense table instead of the scattered
+    // component: the step lists (as bits 1 << list) it is asleep for, whose loops pass it by
+    // without touching it; kNotRunnable while it is not both live and started (a hidden face,
+    // say); kHints when its class gives prefetch hints.
     static constexpr uint8_t kNotRunnable = 0x80;
-    static constexpr uint8_t kHints = 0x40;  // its class overrides OnPrefetch
-    std::vector<uint8_t> asleep_;
+    static constexpr uint8_t kHints = 0x40;
+    std::vector<uint8_t> stepFlags_;
     // Beside each entry: how many cache lines its component spans (at most 255).
     std::vector<uint8_t> lines_;
     void UpdateRunnable(const Component* c) {
         if (c->registryIndex_ < 0) return;
-        uint8_t& bits = asleep_[static_cast<size_t>(c->registryIndex_)];
+        uint8_t& bits = stepFlags_[static_cast<size_t>(c->registryIndex_)];
         if (c->live_ && c->started_) bits &= static_cast<uint8_t>(~kNotRunnable);
         else bits |= kNotRunnable;
     }
     void SetAsleep(size_t index, size_t list, bool asleep) {
-        if (asleep) asleep_[index] |= static_cast<uint8_t>(1u << list);
-        else asleep_[index] &= static_cast<uint8_t>(~(1u << list));
+        if (asleep) stepFlags_[index] |= static_cast<uint8_t>(1u << list);
+        else stepFlags_[index] &= static_cast<uint8_t>(~(1u << list));
     }
     size_t liveComponents_ = 0;
     size_t holes_ = 0;
