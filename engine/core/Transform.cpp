@@ -12,6 +12,7 @@ namespace engine {
 void Transform::MarkDirty() {
     ++changeCount_;
     ++version_;
+    if (listener_) listener_->OnTransformChanged();
     // Invariant: a dirty node has only dirty descendants, so the walk stops at the first one.
     if (dirty_) return;
     dirty_ = true;

@@ -9,6 +9,17 @@ namespace engine {
 
 class SceneObject;
 
+// Told when a transform's world placement may have changed: its own values, a parent's, or its
+// parent itself. A component that keeps results worked out from a placement drops them then,
+// instead of reading the placement again every step to see whether they still hold.
+class TransformListener {
+public:
+    virtual void OnTransformChanged() = 0;
+
+protected:
+    ~TransformListener() = default;
+};
+
 class Transform {
 public:
     explicit Transform(SceneObject* owner) : owner_(owner) {}
@@ -77,6 +88,13 @@ public:
         return version_;
     }
 
+    // One listener per transform: setting another replaces it, null removes it. It hears of a
+    // change while the change is being made, so it should only take note. Changes above reach
+    // it in the way Version() describes: a listener that read the world placement after the
+    // last change it heard of hears of the next one.
+    void SetListener(TransformListener* listener) { listener_ = listener; }
+    TransformListener* Listener() const { return listener_; }
+
 private:
     friend class SceneObject;
     friend class World;
@@ -84,6 +102,7 @@ private:
 
     SceneObject* owner_;
     Transform* parent_ = nullptr;
+    TransformListener* listener_ = nullptr;
     std::vector<Transform*> children_;
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};

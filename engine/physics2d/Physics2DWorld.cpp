@@ -224,8 +224,11 @@ void Physics2DWorld::Simulate(float dt) {
     // so the next scan can be skipped, unless a written object carries children whose own
     // bodies or colliders were moved along with it.
     bool movedChildren = false;
-    for (Rigidbody2D* b : bodies_)
-        if (b->body_->IsAwake() && b->PullPose() && b->GetTransform().ChildCount() > 0) movedChildren = true;
+    for (Rigidbody2D* b : bodies_) {
+        if (!b->body_->IsAwake()) continue;
+        b->Changed();
+        if (b->PullPose() && b->GetTransform().ChildCount() > 0) movedChildren = true;
+    }
     if (!movedChildren) syncedChanges_ = Transform::ChangeCount();
 }
 

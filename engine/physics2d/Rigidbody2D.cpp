@@ -96,6 +96,7 @@ void Rigidbody2D::PushPose() {
     if (np != body_->GetPosition() || angle != body_->GetAngle()) {
         body_->SetTransform(np, angle);
         body_->SetAwake(true);
+        Changed();
     }
     RememberPose();
 }
@@ -154,6 +155,7 @@ void Rigidbody2D::Detach(Collider2D* c) {
 }
 
 void Rigidbody2D::OnEnable() {
+    Changed();
     if (!EnsureBody()) return;
     world_->Add(this);
     PushPose();  // a transform moved while hidden carries the body along
@@ -171,12 +173,15 @@ void Rigidbody2D::OnEnable() {
 }
 
 void Rigidbody2D::OnDisable() {
+    Changed();
     if (!body_) return;
     world_->Remove(this);
     body_->SetEnabled(false);
 }
 
 void Rigidbody2D::OnDestroy() {
+    Changed();
+    listener_ = nullptr;
     if (!body_) return;
     std::vector<Collider2D*> colliders;
     colliders.swap(colliders_);
@@ -190,6 +195,7 @@ void Rigidbody2D::OnDestroy() {
 }
 
 void Rigidbody2D::SetKinematic(bool kinematic) {
+    Changed();
     kinematic_ = kinematic;
     if (!body_) return;
     // Box2D keeps position and velocity across the switch.
@@ -211,6 +217,7 @@ Vec2 Rigidbody2D::Position() const {
 
 void Rigidbody2D::SetPosition(Vec2 position) {
     if (!Refuse("position", physics::InRange(position), position)) return;
+    Changed();
     if (!body_) {
         Transform& t = GetTransform();
         t.SetPosition(Vec3(position, t.Position().z));
@@ -232,6 +239,7 @@ float Rigidbody2D::Rotation() const {
 void Rigidbody2D::SetRotation(float degrees) {
     if (!physics::Accept(&Object(), kName, "rotation", degrees, std::isfinite(degrees), "a finite angle"))
         return;
+    Changed();
     if (!body_) {
         Transform& t = GetTransform();
         Vec3 e = t.EulerAngles();
@@ -252,6 +260,7 @@ Vec2 Rigidbody2D::Velocity() const {
 
 void Rigidbody2D::SetVelocity(Vec2 v) {
     if (!Refuse("velocity", physics::InRange(v), v)) return;
+    Changed();
     velocity_ = v;
     if (body_) body_->SetLinearVelocity(b2Vec2(v.x, v.y));
 }
@@ -264,6 +273,7 @@ float Rigidbody2D::AngularVelocity() const {
 void Rigidbody2D::SetAngularVelocity(float w) {
     if (!physics::Accept(&Object(), kName, "angular velocity", w, physics::InRange(w), physics::kFiniteExpected))
         return;
+    Changed();
     angularVelocity_ = w;
     if (body_) body_->SetAngularVelocity(glm::radians(w));
 }
@@ -271,6 +281,7 @@ void Rigidbody2D::SetAngularVelocity(float w) {
 void Rigidbody2D::SetGravityScale(float s) {
     if (!physics::Accept(&Object(), kName, "gravity scale", s, physics::InRange(s), physics::kFiniteExpected))
         return;
+    Changed();
     gravityScale_ = s;
     if (body_) {
         body_->SetGravityScale(s);
@@ -281,6 +292,7 @@ void Rigidbody2D::SetGravityScale(float s) {
 void Rigidbody2D::SetMass(float m) {
     if (!physics::Accept(&Object(), kName, "mass", m, physics::InRange(m) && m > 0.0f, "a finite mass above 0"))
         return;
+    Changed();
     mass_ = m;
     ApplyMass();
 }
@@ -288,6 +300,7 @@ void Rigidbody2D::SetMass(float m) {
 void Rigidbody2D::SetDrag(float d) {
     if (!physics::Accept(&Object(), kName, "drag", d, physics::InRange(d) && d >= 0.0f, "a finite drag of at least 0"))
         return;
+    Changed();
     drag_ = d;
     if (body_) body_->SetLinearDamping(d);
 }
@@ -296,11 +309,13 @@ void Rigidbody2D::SetAngularDrag(float d) {
     if (!physics::Accept(&Object(), kName, "angular drag", d, physics::InRange(d) && d >= 0.0f,
                          "a finite drag of at least 0"))
         return;
+    Changed();
     angularDrag_ = d;
     if (body_) body_->SetAngularDamping(d);
 }
 
 void Rigidbody2D::SetFreezeRotation(bool freeze) {
+    Changed();
     freezeRotation_ = freeze;
     if (!body_) return;
     body_->SetFixedRotation(freeze);
@@ -310,6 +325,7 @@ void Rigidbody2D::SetFreezeRotation(bool freeze) {
 bool Rigidbody2D::IsAwake() const { return body_ && body_->IsEnabled() && body_->IsAwake(); }
 
 void Rigidbody2D::WakeUp() {
+    Changed();
     if (body_) body_->SetAwake(true);
 }
 

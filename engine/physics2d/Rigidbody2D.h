@@ -16,6 +16,18 @@ namespace engine {
 class Collider2D;
 class Physics2DWorld;
 
+// Told when a body's motion may have changed: any setter called on it, a move from its
+// transform, a step of the simulation that found it awake (pushed, pulled or still moving),
+// and its leaving or rejoining the simulation. A body asleep and told nothing keeps its pose
+// and its velocities.
+class BodyListener2D {
+public:
+    virtual void OnBodyChanged() = 0;
+
+protected:
+    ~BodyListener2D() = default;
+};
+
 class Rigidbody2D : public ComponentT<Rigidbody2D> {
 public:
     Rigidbody2D() = default;
@@ -59,6 +71,11 @@ public:
     bool IsAwake() const;
     void WakeUp();
 
+    // One listener per body: setting another replaces it, null removes it. It hears of a
+    // change while the change is being made, so it should only take note.
+    void SetListener(BodyListener2D* listener) { listener_ = listener; }
+    BodyListener2D* Listener() const { return listener_; }
+
 protected:
     void OnEnable() override;
     void OnDisable() override;
@@ -81,6 +98,9 @@ private:
     void RememberPose();
     void CatchUp() const;
     bool Refuse(const char* what, bool ok, const Vec2& value) const;
+    void Changed() const {
+        if (listener_) listener_->OnBodyChanged();
+    }
 
     // Settings and motion kept while there is no body.
     bool kinematic_ = false;
@@ -94,6 +114,7 @@ private:
 
     // Engine side, never copied.
     b2Body* body_ = nullptr;
+    BodyListener2D* listener_ = nullptr;
     Physics2DWorld* world_ = nullptr;
     int index_ = -1;  // in the world's list of live bodies
     std::vector<Collider2D*> colliders_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine {
 
@@ -42,6 +43,13 @@ float AnimationCurve::Evaluate(float t) const {
     const float m1 = k1.inTangent * dt;
     return (2 * u3 - 3 * u2 + 1) * k0.value + (u3 - 2 * u2 + u) * m0 + (-2 * u3 + 3 * u2) * k1.value +
            (u3 - u2) * m1;
+}
+
+float AnimationCurve::SettledFrom() const {
+    if (keys.size() < 2) return -std::numeric_limits<float>::infinity();
+    // Evaluate answers with the last value once t >= the last time and t > the first.
+    const float first = keys.front().time;
+    return std::max(keys.back().time, std::nextafter(first, std::numeric_limits<float>::infinity()));
 }
 
 AnimationCurve AnimationCurve::Linear(float t0, float v0, float t1, float v1) {

@@ -25,6 +25,9 @@ public:
 
     // 0 when empty, the key's value with one key, the first/last value outside the keys.
     float Evaluate(float t) const;
+    // The earliest time from which on Evaluate gives one and the same value (minus infinity
+    // with fewer than two keys): past the last key, and past the first should they share it.
+    float SettledFrom() const;
 
     // Inserts keeping the keys sorted (after any keys with the same time); returns its index.
     std::size_t AddKey(const Keyframe& key);

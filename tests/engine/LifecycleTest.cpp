@@ -265,6 +265,46 @@ TEST(TransformTest, VersionMovesWithEveryChangeOfTheWorldPlacementAndOnlyThen) {
     engine::ResetEngine();
 }
 
+// A listener stands in for reading the placement every step, so it must hear of every change
+// that reaches its transform once it has read the placement, and of nothing else.
+TEST(TransformTest, ListenerHearsOfEveryChangeOfTheWorldPlacementOnceRead) {
+    struct Counter : TransformListener {
+        int heard = 0;
+        void OnTransformChanged() override { ++heard; }
+    } counter;
+    engine::ResetEngine();
+    Transform& root = CreateObject("root")->GetTransform();
+    Transform& mid = CreateObject("mid", &root)->GetTransform();
+    Transform& leaf = CreateObject("leaf", &mid)->GetTransform();
+    Transform& other = CreateObject("other")->GetTransform();
+    leaf.SetListener(&counter);
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"own position", [&] { leaf.SetLocalPosition({1, 0, 0}); }},
+        {"own world pose", [&] { leaf.SetPositionAndRotation({1, 2, 0}, engine::Euler(0, 0, 10)); }},
+        {"parent", [&] { mid.SetLocalScale({2, 2, 2}); }},
+        {"grandparent", [&] { root.SetLocalEulerAngles({0, 0, 45}); }},
+        {"new parent", [&] { leaf.SetParent(&root, true); }},
+        {"back under the old one", [&] { leaf.SetParent(&mid, false); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        (void)leaf.Position();
+        const int before = counter.heard;
+        change();
+        EXPECT_GT(counter.heard, before);
+    }
+    (void)leaf.Position();
+    const int settled = counter.heard;
+    other.SetLocalPosition({5, 5, 5});
+    (void)leaf.Rotation();
+    EXPECT_EQ(counter.heard, settled) << "reads and unrelated moves say nothing";
+    leaf.SetListener(nullptr);
+    root.SetLocalPosition({1, 1, 1});
+    leaf.SetLocalPosition({0, 0, 0});
+    EXPECT_EQ(counter.heard, settled) << "a removed listener hears nothing";
+    engine::ResetEngine();
+}
+
 TEST(MathTest, EulerAnglesRoundTripAndLookRotationFollowsTheLeftHandedAxes) {
     for (Vec3 e : {Vec3(10, 20, 30), Vec3(350, 5, 180), Vec3(0, 270, 45)}) {
         Vec3 back = EulerAngles(Euler(e));

@@ -299,6 +299,59 @@ TEST_F(Physics2DTest, TransformsAndBodiesFollowEachOther) {
     EXPECT_NEAR(child->GetTransform().LocalPosition().x, 1.0f, 1e-4f);
 }
 
+// A listener stands in for reading the body every step: once the body sleeps, silence must mean
+// that its pose and velocities are what they were.
+TEST_F(Physics2DTest, BodyListenerHearsOfEveryChangeToItsMotion) {
+    struct Counter : engine::BodyListener2D {
+        int heard = 0;
+        void OnBodyChanged() override { ++heard; }
+    } counter;
+    SceneObject* box = MakeBox({.name = "box", .position = {0, 0}, .kind = Kind::Dynamic, .gravityScale = 0});
+    Rigidbody2D* rb = Body(box);
+    rb->SetListener(&counter);
+    Steps(60);
+    ASSERT_FALSE(rb->IsAwake());
+    counter.heard = 0;
+    Steps(10);
+    EXPECT_EQ(counter.heard, 0) << "asleep and left alone";
+
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"velocity", [&] { rb->SetVelocity({0, 0}); }},
+        {"spin", [&] { rb->SetAngularVelocity(0); }},
+        {"position", [&] { rb->SetPosition({0, 0}); }},
+        {"rotation", [&] { rb->SetRotation(0); }},
+        {"kind", [&] { rb->SetKinematic(false); }},
+        {"mass", [&] { rb->SetMass(2); }},
+        {"gravity", [&] { rb->SetGravityScale(0); }},
+        {"wake", [&] { rb->WakeUp(); }},
+        {"transform", [&] { box->GetTransform().SetPosition({0.5f, 0, 0}); (void)rb->Position(); }},
+        {"hidden", [&] { box->SetActive(false); }},
+        {"shown", [&] { box->SetActive(true); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        const int before = counter.heard;
+        change();
+        EXPECT_GT(counter.heard, before);
+    }
+
+    // Pushed by another body: it hears while the step moves it.
+    Steps(60);
+    ASSERT_FALSE(rb->IsAwake());
+    counter.heard = 0;
+    SceneObject* ram = MakeBox({.name = "ram", .position = {3, 0}, .kind = Kind::Dynamic, .gravityScale = 0});
+    Body(ram)->SetVelocity({-10, 0});
+    const Vec3 rest = box->GetTransform().Position();
+    Steps(20);
+    EXPECT_NE(box->GetTransform().Position(), rest);
+    EXPECT_GT(counter.heard, 0);
+
+    const int before = counter.heard;
+    engine::Destroy(rb);
+    Steps(1);
+    EXPECT_GT(counter.heard, before) << "its body gone";
+}
+
 TEST_F(Physics2DTest, BadValuesAreRefusedAndNameTheirObject) {
     SceneObject* box = MakeBox({.name = "Block 7", .position = {1, 2}, .kind = Kind::Dynamic, .gravityScale = 0});
     Rigidbody2D* rb = Body(box);
