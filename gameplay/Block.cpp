@@ -42,7 +42,26 @@ float Block::SCREEN_DRAG_DISTANCE() {
 void Block::OnCreate() {
     BlockBase::OnCreate();
     if (_rigidbody) _rigidbody->SetGravityScale(0);
+    // A copy of a resting block starts its own rest afresh.
+    _rest = false;
+    GetTransform().SetListener(this);
+    if (engine::Rigidbody2D* body = _rigidbody.Get()) body->SetListener(this);
 }
+
+void Block::OnEnable() { _rest = false; }
+
+void Block::OnDestroy() {
+    if (GetTransform().Listener() == this) GetTransform().SetListener(nullptr);
+    if (engine::Rigidbody2D* body = _rigidbody.Get(); body && body->Listener() == this) body->SetListener(nullptr);
+}
+
+// The partner's step reads this block's placement, so a move ends both rests.
+void Block::OnTransformChanged() {
+    _rest = false;
+    if (Block* partner = _connectedBlock.Get()) partner->_rest = false;
+}
+
+void Block::OnBodyChanged() { _rest = false; }
 
 void Block::RemapRefs(engine::RefRemapper& r) {
     BlockBase::RemapRefs(r);
@@ -57,6 +76,7 @@ void Block::SetKinematic(bool kinematic) {
 }
 
 void Block::Init(const BlockInitData& data) {
+    _rest = false;
     GetTransform().SetRotation(engine::Euler(0, 0, static_cast<float>(engine::Random::Range(0, 3) * 90)));
     BlockBase::Init(data.GridPosition);
     const float s = LevelScale();
@@ -99,6 +119,7 @@ bool Block::ApplyColor(const engine::MaterialPtr& colorMaterial) {
 }
 
 void Block::StartDrag(Vec2 position, bool overideByConnected) {
+    _rest = false;
     if (!overideByConnected) {
         if (IsDrag) return;
         IsDrag = true;
@@ -128,6 +149,7 @@ void Block::Drag(Vec2 position, Vec2& connectPoint) {
 }
 
 void Block::EndDrag(bool overideByConnected) {
+    _rest = false;
     if (!overideByConnected) {
         if (!IsDrag) return;
         IsDrag = false;
@@ -254,7 +276,33 @@ void Block::OnUpdate() {
     else ConnectToBlock = CheckConnectToBlock();
 }
 
+bool Block::RestsStill() {
+    if (!_inited || IsDrag || ConnectToBlock || !_onDefaultPosition) return false;
+    // Run-time state is open to anyone: a value the step would have put back ends the rest.
+    if (CurrentDistance != _restDistance || LastDirection != _restDirection || _magnetStartPos != _restStart)
+        return false;
+    // Only a partner linked back tells this block of its moves.
+    const Block* partner = _connectedBlock.Get();
+    if (!partner || partner->IsDrag || partner->_connectedBlock.Raw() != this) return false;
+    const float next = _magnetLerp + StepTime() / _magnetEffectTime;
+    if (!(next >= _restLerpFrom)) return false;
+    _magnetLerp = next;
+    return true;
+}
+
+void Block::TakeRest() {
+    // The curve is the template's setting; it is read again whenever the block leaves its rest.
+    _restLerpFrom = _magnetCurve.SettledFrom();
+    if (!(_magnetLerp >= _restLerpFrom)) return;
+    _restDistance = CurrentDistance;
+    _restDirection = LastDirection;
+    _restStart = _magnetStartPos;
+    _rest = true;
+}
+
 void Block::OnPhysicsStep() {
+    if (_rest && RestsStill()) return;
+    _rest = false;
     if (!_inited || !_rigidbody) return;
     Block* partner = _connectedBlock.Get();
     if (!partner) return;
@@ -264,6 +312,7 @@ void Block::OnPhysicsStep() {
     const Vec2 p = Position();
     const Vec2 q = partner->Position();
     ::GameSequence* sequence = GameSequence();
+    bool settled = false;  // the step rested the block: see RestsStill
 
     if (IsDrag && _onDefaultPosition && glm::distance(Vec3(p, 0), _worldPosition) > s) {
         _onDefaultPosition = false;
@@ -288,6 +337,7 @@ void Block::OnPhysicsStep() {
     } else {
         const Vec3 scale = t.LocalScale();
         if (scale != _defaultScale) t.SetLocalScale(scale + (_defaultScale - scale) * std::min(1.0f, 2.0f * dt));
+        else settled = true;
     }
 
     if (!IsDrag) {
@@ -299,10 +349,18 @@ void Block::OnPhysicsStep() {
             _rigidbody->SetAngularVelocity(0);
             _magnetLerp += dt / _magnetEffectTime;
             const float k = std::clamp(_magnetCurve.Evaluate(_magnetLerp), 0.0f, 1.0f);
-            _rigidbody->SetPosition(_magnetStartPos + (Vec2(_worldPosition) - _magnetStartPos) * k);
+            const Vec2 target = _magnetStartPos + (Vec2(_worldPosition) - _magnetStartPos) * k;
+            // Asleep, the body has no velocity left; standing on the target, it is not moved.
+            settled = settled && !_rigidbody->IsAwake() && _rigidbody->Position() == target;
+            _rigidbody->SetPosition(target);
+        } else {
+            settled = false;
         }
+    } else {
+        settled = false;
     }
     LastDirection = Vec3(Normalised(v), 0);
+    if (settled) TakeRest();
 }
 
 void Block::OnContactBegin2D(const engine::Contact2D&) {

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "engine/events/Event.h"
+#include "engine/core/Transform.h"
 #include "engine/physics2d/Contact2D.h"
+#include "engine/physics2d/Rigidbody2D.h"
 #include "engine/resources/Curve.h"
 #include "engine/routine/Routine.h"
 #include "gameplay/BlockBase.h"
@@ -22,7 +24,10 @@ struct RaycastHit2D;
 }  // namespace engine
 class BlockItem;
 
-class Block : public engine::ComponentT<Block, BlockBase>, public engine::ContactListener2D {
+class Block : public engine::ComponentT<Block, BlockBase>,
+              public engine::ContactListener2D,
+              private engine::TransformListener,
+              private engine::BodyListener2D {
 public:
     static constexpr const char* MATERIAL_ALBEDO_COLOR_ID = "_AlbedoColor";
     static constexpr const char* MATERIAL_EMISSION_COLOR_ID = "_EmissionColor";
@@ -89,12 +94,30 @@ public:
 
 protected:
     void OnCreate() override;
+    void OnEnable() override;
+    void OnDestroy() override;
     void OnUpdate() override;
     void OnPhysicsStep() override;
     // The partner and the body the steps read, fetched ahead: on a big board they are cold.
     void OnPrefetch() const override;
 
 private:
+    // A block resting on its cell asks the same of the same state every step: once its body
+    // sleeps, it stands where the magnet put it and the magnet curve is past its end, a step
+    // would only move _magnetLerp on. It then rests, keeping what it rested with, until its
+    // transform, its partner's or its body changes, or a drag, a connection or an outside
+    // write to what the step reads ends it; until then a step is that one addition. On a big
+    // board this spares every resting block its partner's placement, its body and its curve.
+    bool RestsStill();
+    void TakeRest();
+    void OnTransformChanged() override;
+    void OnBodyChanged() override;
+    bool _rest = false;
+    float _restLerpFrom = 0;
+    float _restDistance = 0;
+    engine::Vec2 _restStart{0, 0};
+    engine::Vec3 _restDirection{0, 0, 0};
+
     // Hands every hit of the three rays to `visit` until it answers false; false then.
     template <class Visit>
     bool EachOnPath(engine::Vec2 position, Visit&& visit) const;

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 
 #include "BoardFixture.h"
 #include "engine/render/Renderer.h"
@@ -182,6 +183,60 @@ TEST_F(BoardTest, ABlockLetGoNearItsCellComesBackToIt) {
     EXPECT_TRUE(main->Rigidbody()->IsKinematic());
     Frames(30);
     EXPECT_NEAR(glm::distance(main->Position(), home), 0, 1e-3f);
+}
+
+// Long at rest, a pair's bodies sleep and their steps skip what cannot have changed; whatever
+// does change must still be answered in the very next step, as an awake block answers it.
+TEST_F(BoardTest, ABlockLongAtRestAnswersInTheNextStepWhateverMovesIt) {
+    struct Case {
+        const char* what;
+        std::function<void(Block& main, Block& partner)> poke;
+        std::function<void(const Block& main, Vec2 home, Vec2 partnerAt)> expect;
+    };
+    const Case cases[] = {
+        {"moved off its cell", [](Block& m, Block&) { m.SetPosition(m.Position() + Vec2(0.3f, 0)); },
+         [](const Block& m, Vec2 home, Vec2) { EXPECT_EQ(m.Position(), home); }},
+        {"pushed", [](Block& m, Block&) { m.Rigidbody()->SetVelocity({3, 0}); },
+         [](const Block& m, Vec2, Vec2) { EXPECT_EQ(m.LastDirection, engine::Vec3(1, 0, 0)); }},
+        {"partner moved", [](Block&, Block& p) { p.SetPosition(p.Position() + Vec2(0, 1)); },
+         [](const Block& m, Vec2 home, Vec2 partnerAt) {
+             EXPECT_FLOAT_EQ(m.CurrentDistance, glm::distance(home, partnerAt + Vec2(0, 1)));
+         }},
+        {"distance overwritten", [](Block& m, Block&) { m.CurrentDistance = 99; },
+         [](const Block& m, Vec2 home, Vec2 partnerAt) {
+             EXPECT_FLOAT_EQ(m.CurrentDistance, glm::distance(home, partnerAt));
+         }},
+        {"dragged", [](Block& m, Block&) {
+             Vec2 connectPoint;
+             m.StartDrag(m.Position(), false);
+             m.Drag(m.Position() + Vec2(0, 3), connectPoint);
+         },
+         [](const Block& m, Vec2 home, Vec2) { EXPECT_GT(m.Position().y, home.y); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        Build(BlockedPair());
+        Frames(90);
+        Block* main = At({0, 0});
+        Block* partner = At({2, 0});
+        ASSERT_TRUE(main && partner);
+        ASSERT_FALSE(main->Rigidbody()->IsAwake());
+        const Vec2 home = main->Position();
+        const Vec2 partnerAt = partner->Position();
+        // At rest the magnet keeps counting, as the step always did.
+        const float lerp = main->_magnetLerp;
+        const long long steps = engine::Time::PhysicsStepCount();
+        engine::FrameLoop::RunFrame(0.02);
+        ASSERT_EQ(engine::Time::PhysicsStepCount(), steps + 1);
+        EXPECT_FLOAT_EQ(main->_magnetLerp, lerp + 0.02f / main->_magnetEffectTime);
+
+        c.poke(*main, *partner);
+        engine::FrameLoop::RunFrame(0.02);
+        ASSERT_EQ(engine::Time::PhysicsStepCount(), steps + 2);
+        c.expect(*main, home, partnerAt);
+        TearDown();
+    }
 }
 
 TEST_F(BoardTest, ColourIsAppliedOnceAndOnlyTheTwoColoursAreOverridden) {
