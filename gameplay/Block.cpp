@@ -48,7 +48,12 @@ void Block::OnCreate() {
     if (engine::Rigidbody2D* body = _rigidbody.Get()) body->SetListener(this);
 }
 
-void Block::OnEnable() { _rest = false; }
+void Block::OnEnable() {
+    _rest = false;
+    ++_moves;
+}
+
+void Block::OnDisable() { ++_moves; }
 
 void Block::OnDestroy() {
     if (GetTransform().Listener() == this) GetTransform().SetListener(nullptr);
@@ -58,6 +63,7 @@ void Block::OnDestroy() {
 // The partner's step reads this block's placement, so a move ends both rests.
 void Block::OnTransformChanged() {
     _rest = false;
+    ++_moves;
     if (Block* partner = _connectedBlock.Get()) partner->_rest = false;
 }
 

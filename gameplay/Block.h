@@ -81,6 +81,9 @@ public:
 
     bool IsMain() const { return _isMain; }
     bool IsInited() const { return _inited; }
+    // Moves on with every change of this block's placement and with its being hidden or shown:
+    // equal readings mean it stands where it stood, as shown as it was.
+    unsigned Moves() const { return _moves; }
 
     void RemapRefs(engine::RefRemapper& r) override;
 
@@ -95,6 +98,7 @@ public:
 protected:
     void OnCreate() override;
     void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
     void OnUpdate() override;
     void OnPhysicsStep() override;
@@ -113,6 +117,7 @@ private:
     void OnTransformChanged() override;
     void OnBodyChanged() override;
     bool _rest = false;
+    unsigned _moves = 0;
     float _restLerpFrom = 0;
     float _restDistance = 0;
     engine::Vec2 _restStart{0, 0};

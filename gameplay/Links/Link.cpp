@@ -37,6 +37,13 @@ void Link::OnCreate() {
     _pullBlendshapeIndex =
         renderer && renderer->sharedMesh ? renderer->sharedMesh->GetBlendShapeIndex(PULL_BLEND_SHAPE) : -1;
     _defaultMaterial = renderer ? renderer->SharedMaterial() : nullptr;
+    _rootMoved = true;
+    _strainOn = nullptr;
+    GetTransform().SetListener(this);
+}
+
+void Link::OnDestroy() {
+    if (GetTransform().Listener() == this) GetTransform().SetListener(nullptr);
 }
 
 void Link::Init(Block* first, Block* second) {
@@ -52,7 +59,16 @@ void Link::OnPhysicsStep() {
     if (!_inited) return;
     const Block* first = _firstBlock.Get();
     const Block* second = _secondBlock.Get();
+    // Neither block moved, was hidden or shown, and the link itself stayed: the layout stands,
+    // and both blocks are still shown (a hidden one took the link with it).
+    if (_laidOut && !_rootMoved && first && second && first->Moves() == _firstMoves &&
+        second->Moves() == _secondMoves && _bones.size() == _lastLayout.bones && _pull == _lastLayout.pull &&
+        LevelScale() == _lastLayout.scale)
+        return;
     if (first && second) {
+        _firstMoves = first->Moves();
+        _secondMoves = second->Moves();
+        _rootMoved = false;
         const Vec2 a = first->Position();
         const Vec2 b = second->Position();
         const float s = LevelScale();
@@ -107,6 +123,17 @@ void Link::OnUpdate() {
     const Block* first = _firstBlock.Get();
     engine::SkinnedMeshRenderer* renderer = _meshRenderer.Get();
     if (!first || !renderer) return;
-    const float stretch = ext::Map01Out(first->CurrentDistance, _minDistance, first->MaxDistance);
+    // The same reading gives the same strain: the curve is the template's setting.
+    const float distance = first->CurrentDistance;
+    const float max = first->MaxDistance;
+    if (renderer == _strainOn && distance == _strainDistance && max == _strainMax && _minDistance == _strainMin &&
+        renderer->GetBlendShapeWeight(_pullBlendshapeIndex) == _strainWeight)
+        return;
+    const float stretch = ext::Map01Out(distance, _minDistance, max);
     renderer->SetBlendShapeWeight(_pullBlendshapeIndex, _pullCurve.Evaluate(stretch) * 100.0f);
+    _strainOn = renderer;
+    _strainDistance = distance;
+    _strainMax = max;
+    _strainMin = _minDistance;
+    _strainWeight = renderer->GetBlendShapeWeight(_pullBlendshapeIndex);
 }

@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/Transform.h"
 #include "engine/render/Material.h"
 #include "engine/resources/Curve.h"
 
@@ -18,7 +19,7 @@ class SkinnedMeshRenderer;
 class Block;
 class GameSequence;
 
-class Link : public engine::ComponentT<Link> {
+class Link : public engine::ComponentT<Link>, private engine::TransformListener {
 public:
     // The blend shape that shows the strain.
     static constexpr const char* PULL_BLEND_SHAPE = "Key 1";
@@ -50,6 +51,7 @@ public:
 
 protected:
     void OnCreate() override;
+    void OnDestroy() override;
     // Lays the bones along the pair.
     void OnPhysicsStep() override;
     // Sets the strain.
@@ -70,4 +72,16 @@ private:
     };
     Placement _lastLayout;
     bool _laidOut = false;
+    // Since the last layout: whether the link's own transform changed, and the blocks' moves
+    // then. While none moves, the layout stands without a look at any placement.
+    void OnTransformChanged() override { _rootMoved = true; }
+    bool _rootMoved = true;
+    unsigned _firstMoves = 0;
+    unsigned _secondMoves = 0;
+    // What the strain was last worked out from, and the weight it gave.
+    const engine::SkinnedMeshRenderer* _strainOn = nullptr;
+    float _strainDistance = 0;
+    float _strainMax = 0;
+    float _strainMin = 0;
+    float _strainWeight = 0;
 };

@@ -57,9 +57,11 @@ TEST_F(LinkTest, BonesLieEvenlyAlongThePairBehindTheBoardFacingTheCamera) {
         Pair(c.a, c.b);
         Link* link = MakeLink(5);
         link->Init(first, second);
-        // Laid out, then laid out again once the second block has moved.
-        for (const Vec2 b : {c.b, c.b + Vec2(1, 2)}) {
-            second->SetPosition(b);
+        // Laid out, then laid out again once the second block has moved, and once the link has.
+        for (int move = 0; move < 3; ++move) {
+            const Vec2 b = move == 0 ? c.b : c.b + Vec2(1, 2);
+            if (move == 1) second->SetPosition(b);
+            if (move == 2) link->GetTransform().SetPosition({5, 5, 1});
             UntilPhysicsStep();
             const Vec2 along = glm::normalize(b - c.a);
             for (int i = 0; i < 5; ++i) {
