@@ -271,7 +271,16 @@ void PrefetchBytes(const void* p, size_t bytes) {
 }  // namespace
 
 void Block::OnPrefetch() const {
-    if (const Block* partner = _connectedBlock.Raw()) PrefetchBytes(partner, sizeof(Block));
+    const Block* partner = _connectedBlock.Raw();
+    if (_rest) {
+        // A resting step reads only the partner's drag state and its link back.
+        if (partner) {
+            PrefetchBytes(&partner->IsDrag, 1);
+            PrefetchBytes(&partner->_connectedBlock, 1);
+        }
+        return;
+    }
+    if (partner) PrefetchBytes(partner, sizeof(Block));
     if (const engine::Rigidbody2D* body = _rigidbody.Raw()) PrefetchBytes(body, sizeof(engine::Rigidbody2D));
 }
 

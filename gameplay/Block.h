@@ -35,14 +35,34 @@ public:
     // taken once, the first time a block needs it.
     static float SCREEN_DRAG_DISTANCE();
 
-    // The link's length: the distance at initialisation plus 0.05 x the level scale factor.
-    float MaxDistance = 0;
+    // What a resting step reads comes first, together with the base's drag state just before
+    // it: on a big board a resting block's step then reads two or three cache lines.
     float CurrentDistance = 0;
     // Direction of the body's velocity after the last physics step, z = 0.
     engine::Vec3 LastDirection{0, 0, 0};
     // The path to the partner is clear, or merging has begun.
     bool ConnectToBlock = false;
     bool Merging = false;
+    // Run-time state of the magnet, read by the tests and the later board features.
+    float _magnetLerp = 1;
+    engine::Vec2 _magnetStartPos{0, 0};
+    // Editor value, set on the template.
+    float _magnetEffectTime = 0.1f;
+
+private:
+    engine::Ref<Block> _connectedBlock;
+    bool _inited = false;
+    bool _isMain = false;
+    bool _rest = false;  // see RestsStill
+    unsigned _moves = 0;
+    float _restLerpFrom = 0;
+    float _restDistance = 0;
+    engine::Vec2 _restStart{0, 0};
+    engine::Vec3 _restDirection{0, 0, 0};
+
+public:
+    // The link's length: the distance at initialisation plus 0.05 x the level scale factor.
+    float MaxDistance = 0;
     bool ColorApplied = false;
     float CurrentMagnetPower = 0;
     engine::Ref<BlockItem> OriginalItem;  // on the item template; may be empty
@@ -61,7 +81,6 @@ public:
     float _mergeEffectDistance = 0.25f;
     engine::Ref<engine::SceneObject> _itemParent;
     engine::AnimationCurve _magnetCurve;
-    float _magnetEffectTime = 0.1f;
 
     void Init(const BlockInitData& data);
     // False, changing nothing, when the block already has its colour.
@@ -88,10 +107,8 @@ public:
     void RemapRefs(engine::RefRemapper& r) override;
 
     // Run-time state, read by the tests and the later board features.
-    engine::Vec2 _magnetStartPos{0, 0};
     engine::Vec2 _dragStartPos{0, 0};
     float _lastDragDistance = 0;
-    float _magnetLerp = 1;
 
     void OnContactBegin2D(const engine::Contact2D& contact) override;
 
@@ -116,12 +133,6 @@ private:
     void TakeRest();
     void OnTransformChanged() override;
     void OnBodyChanged() override;
-    bool _rest = false;
-    unsigned _moves = 0;
-    float _restLerpFrom = 0;
-    float _restDistance = 0;
-    engine::Vec2 _restStart{0, 0};
-    engine::Vec3 _restDirection{0, 0, 0};
 
     // Hands every hit of the three rays to `visit` until it answers false; false then.
     template <class Visit>
@@ -135,7 +146,5 @@ private:
     engine::Routine DelayedInit(Block* connectedBlock, bool isMain);
     void SetKinematic(bool kinematic);
 
-    engine::Ref<Block> _connectedBlock;
-    bool _inited = false;
-    bool _isMain = false;
+
 };

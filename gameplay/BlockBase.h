@@ -30,7 +30,6 @@ public:
     engine::MaterialPtr BlockMaterial;
     engine::Ref<engine::MeshRenderer> MeshRenderer;
     bool Inited = false;
-    bool IsDrag = false;
 
     // x and y of the block's world position; setting it puts the block on the board plane.
     engine::Vec2 Position() const;
@@ -61,9 +60,15 @@ protected:
     engine::Ref<engine::Rigidbody2D> _rigidbody;
     engine::Ref<engine::Collider2D> _collider;
     engine::Ref<engine::DistanceJoint2D> _distanceJoint2D;
-    // True while the block is held at, or being brought back to, its assigned cell.
-    bool _onDefaultPosition = true;
     engine::Vec3 _defaultScale{1, 1, 1};
     engine::Vec3 _worldPosition{0, 0, 0};
     float _defaultRotation = 0;
+
+public:
+    // Last, next to what the kinds that move read with them in each step.
+    bool IsDrag = false;
+
+protected:
+    // True while the block is held at, or being brought back to, its assigned cell.
+    bool _onDefaultPosition = true;
 };
