@@ -45,24 +45,11 @@ float Map01In(float x, float out_min, float out_max) {
     return scaled + out_min;
 }
 
-float Map01Out(float x, float in_min, float in_max) { return (x - in_min) / (in_max - in_min) + 0.0f; }
-
 float MapClamped(float x, float in_min, float in_max, float out_min, float out_max) {
     return Clamp(Map(x, in_min, in_max, out_min, out_max), out_min, out_max);
 }
 
 float Abs(float value) { return std::fabs(value); }
-
-float Clamp(float value, float min, float max) {
-    if (value < min) return min;
-    if (value > max) return max;
-    return value;
-}
-
-float Clamp01(float value) {
-    if (value < 0.0f) return 0.0f;
-    return value > 1.0f ? 1.0f : value;
-}
 
 float Sign(float value) { return value >= 0.0f ? 1.0f : -1.0f; }
 

@@ -31,8 +31,9 @@ using engine::Vec3;
 float Map(float x, float in_min, float in_max, float out_min, float out_max);
 // (out_max - out_min) * x + out_min
 float Map01In(float x, float out_min, float out_max);
-// (x - in_min) / (in_max - in_min) + 0; the + 0 turns a -0 result into +0.
-float Map01Out(float x, float in_min, float in_max);
+// (x - in_min) / (in_max - in_min) + 0; the + 0 turns a -0 result into +0. Inline, with Clamp
+// and Clamp01: faces and links read them for every pair in every frame.
+inline float Map01Out(float x, float in_min, float in_max) { return (x - in_min) / (in_max - in_min) + 0.0f; }
 // Clamp(Map(...), out_min, out_max), with Clamp's first-test-wins rule for reversed outputs.
 float MapClamped(float x, float in_min, float in_max, float out_min, float out_max);
 
@@ -41,8 +42,15 @@ float MapClamped(float x, float in_min, float in_max, float out_min, float out_m
 float Abs(float value);
 // min if value < min, else max if value > max, else value. The first test wins, so with
 // min > max every value below min gives min and every other value gives max.
-float Clamp(float value, float min, float max);
-float Clamp01(float value);
+inline float Clamp(float value, float min, float max) {
+    if (value < min) return min;
+    if (value > max) return max;
+    return value;
+}
+inline float Clamp01(float value) {
+    if (value < 0.0f) return 0.0f;
+    return value > 1.0f ? 1.0f : value;
+}
 // 1 for every value >= 0 (so for 0 and -0 too), else -1; NaN gives -1.
 float Sign(float value);
 // a < b ? a : b, and a > b ? a : b: with a NaN the second operand is returned.
