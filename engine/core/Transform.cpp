@@ -13,6 +13,8 @@ void Transform::MarkDirty() {
     ++changeCount_;
     ++version_;
     if (listener_) listener_->OnTransformChanged();
+    if (watchers_[0]) ++watchedChanges_[0];
+    if (watchers_[1]) ++watchedChanges_[1];
     // Invariant: a dirty node has only dirty descendants, so the walk stops at the first one.
     if (dirty_) return;
     dirty_ = true;

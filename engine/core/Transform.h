@@ -1,6 +1,7 @@
 #pragma once
 // Placement of a scene object: local position, rotation and scale under a parent. World values
 // are derived on demand from a cached matrix that is invalidated down the subtree on change.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -75,9 +76,21 @@ public:
     // The world pose in one go; a root's is read straight from its local values, sparing the matrix.
     void GetPositionAndRotation(Vec3& p, Quat& q) const;
 
-    // Counts every change of any transform in the process. The physics worlds compare it with
-    // the value at their last scan, so that a world where nothing moved skips the scan.
+    // Counts every change of any transform in the process.
     static unsigned long long ChangeCount() { return changeCount_; }
+    // The same, counting only changes that reach transforms watched by one kind of watcher (a
+    // physics world watches those of its bodies and colliders), so that a world scans again
+    // only when one of its own may have moved. A change above a watched transform reaches it
+    // as it reaches a listener (see SetListener); starting to watch counts as a change.
+    enum class Watch : uint8_t { Physics2D, Physics3D };
+    void AddWatch(Watch w) {
+        ++watchers_[static_cast<int>(w)];
+        ++watchedChanges_[static_cast<int>(w)];
+    }
+    void RemoveWatch(Watch w) {
+        if (watchers_[static_cast<int>(w)] > 0) --watchers_[static_cast<int>(w)];
+    }
+    static unsigned long long WatchedChangeCount(Watch w) { return watchedChanges_[static_cast<int>(w)]; }
     // Moves on whenever this transform's world placement may have changed: its own values, a
     // parent's or its parent itself. Equal readings mean nothing about it has changed between.
     // A change walks down only through nodes whose matrices are clean, so a child still waiting
@@ -111,7 +124,9 @@ private:
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable bool dirty_ = false;
     mutable unsigned long long version_ = 0;
+    uint16_t watchers_[2] = {0, 0};
     inline static unsigned long long changeCount_ = 0;
+    inline static unsigned long long watchedChanges_[2] = {0, 0};
 };
 
 }  // namespace engine

@@ -180,12 +180,14 @@ b2Body* Physics2DWorld::Ground() {
 
 void Physics2DWorld::Add(Rigidbody2D* b) {
     if (b->index_ >= 0) return;
+    b->GetTransform().AddWatch(Transform::Watch::Physics2D);
     b->index_ = static_cast<int>(bodies_.size());
     bodies_.push_back(b);
 }
 
 void Physics2DWorld::Remove(Rigidbody2D* b) {
     if (b->index_ < 0) return;
+    b->GetTransform().RemoveWatch(Transform::Watch::Physics2D);
     Rigidbody2D* last = bodies_.back();
     bodies_[static_cast<size_t>(b->index_)] = last;
     last->index_ = b->index_;
@@ -195,12 +197,14 @@ void Physics2DWorld::Remove(Rigidbody2D* b) {
 
 void Physics2DWorld::Add(Collider2D* c) {
     if (c->index_ >= 0) return;
+    c->GetTransform().AddWatch(Transform::Watch::Physics2D);
     c->index_ = static_cast<int>(colliders_.size());
     colliders_.push_back(c);
 }
 
 void Physics2DWorld::Remove(Collider2D* c) {
     if (c->index_ < 0) return;
+    c->GetTransform().RemoveWatch(Transform::Watch::Physics2D);
     Collider2D* last = colliders_.back();
     colliders_[static_cast<size_t>(c->index_)] = last;
     last->index_ = c->index_;
@@ -209,7 +213,7 @@ void Physics2DWorld::Remove(Collider2D* c) {
 }
 
 void Physics2DWorld::SyncTransforms() {
-    const unsigned long long changes = Transform::ChangeCount();
+    const unsigned long long changes = Transform::WatchedChangeCount(Transform::Watch::Physics2D);
     if (changes == syncedChanges_) return;
     for (Rigidbody2D* b : bodies_) b->PushPose();
     for (Collider2D* c : colliders_) c->Refresh();
@@ -229,7 +233,7 @@ void Physics2DWorld::Simulate(float dt) {
         b->Changed();
         if (b->PullPose() && b->GetTransform().ChildCount() > 0) movedChildren = true;
     }
-    if (!movedChildren) syncedChanges_ = Transform::ChangeCount();
+    if (!movedChildren) syncedChanges_ = Transform::WatchedChangeCount(Transform::Watch::Physics2D);
 }
 
 void Physics2DWorld::AfterSimulate() {

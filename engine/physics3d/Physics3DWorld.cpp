@@ -78,12 +78,14 @@ void Physics3DWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
 
 void Physics3DWorld::Add(Rigidbody* b) {
     if (b->index_ >= 0) return;
+    b->GetTransform().AddWatch(Transform::Watch::Physics3D);
     b->index_ = static_cast<int>(bodies_.size());
     bodies_.push_back(b);
 }
 
 void Physics3DWorld::Remove(Rigidbody* b) {
     if (b->index_ < 0) return;
+    b->GetTransform().RemoveWatch(Transform::Watch::Physics3D);
     Rigidbody* last = bodies_.back();
     bodies_[static_cast<size_t>(b->index_)] = last;
     last->index_ = b->index_;
@@ -93,12 +95,14 @@ void Physics3DWorld::Remove(Rigidbody* b) {
 
 void Physics3DWorld::Add(Collider* c) {
     if (c->index_ >= 0) return;
+    c->GetTransform().AddWatch(Transform::Watch::Physics3D);
     c->index_ = static_cast<int>(colliders_.size());
     colliders_.push_back(c);
 }
 
 void Physics3DWorld::Remove(Collider* c) {
     if (c->index_ < 0) return;
+    c->GetTransform().RemoveWatch(Transform::Watch::Physics3D);
     Collider* last = colliders_.back();
     colliders_[static_cast<size_t>(c->index_)] = last;
     last->index_ = c->index_;
@@ -107,7 +111,7 @@ void Physics3DWorld::Remove(Collider* c) {
 }
 
 void Physics3DWorld::SyncTransforms() {
-    const unsigned long long changes = Transform::ChangeCount();
+    const unsigned long long changes = Transform::WatchedChangeCount(Transform::Watch::Physics3D);
     if (changes == syncedChanges_) return;
     for (Rigidbody* b : bodies_) b->PushPose();
     for (Collider* c : colliders_) c->Refresh();
@@ -122,7 +126,7 @@ void Physics3DWorld::Simulate(float dt) {
     bool movedChildren = false;
     for (Rigidbody* b : bodies_)
         if (b->PullPose() && b->GetTransform().ChildCount() > 0) movedChildren = true;
-    if (!movedChildren) syncedChanges_ = Transform::ChangeCount();
+    if (!movedChildren) syncedChanges_ = Transform::WatchedChangeCount(Transform::Watch::Physics3D);
 }
 
 bool Physics3DWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask) {

@@ -297,6 +297,11 @@ TEST_F(Physics2DTest, TransformsAndBodiesFollowEachOther) {
     Steps(10);
     EXPECT_NEAR(child->GetTransform().LocalPosition().y, 3.0f, 1e-3f);
     EXPECT_NEAR(child->GetTransform().LocalPosition().x, 1.0f, 1e-4f);
+    // The parent moved again, by a step whose only other changes are the bodies' own
+    // write-backs: the world still notices that its body was carried along.
+    parent->GetTransform().SetPosition({30, 0, 0});
+    Steps(1);
+    EXPECT_NEAR(Body(child)->Position().x, 31.0f, 1e-4f);
 }
 
 // A listener stands in for reading the body every step: once the body sleeps, silence must mean
