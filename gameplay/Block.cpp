@@ -222,10 +222,10 @@ bool Block::EachOnPath(Vec2 position, Visit&& visit) const {
 
 const Block* Block::BlockOfObject() const {
     const engine::SceneObject* object = &Object();
-    const size_t n = object->Components().size();
-    if (object != _lookedUpOn || n != _componentsSeen) {
+    const unsigned long long version = engine::SceneObject::ComponentListVersion();
+    if (object != _lookedUpOn || version != _componentsSeen) {
         _lookedUpOn = object;
-        _componentsSeen = n;
+        _componentsSeen = version;
         _blockOfObject = object->GetComponent<Block>();
     }
     return _blockOfObject;

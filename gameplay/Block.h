@@ -138,10 +138,11 @@ private:
     template <class Visit>
     bool EachOnPath(engine::Vec2 position, Visit&& visit) const;
     // The matching block its object answers with, which is this block unless another came
-    // before it; remembered against the object and its component count (a copy asks afresh).
+    // before it; remembered against the object and the engine's component list version (a copy
+    // asks afresh, and so does every block once any object gains or loses a component).
     const Block* BlockOfObject() const;
     mutable const engine::SceneObject* _lookedUpOn = nullptr;
-    mutable size_t _componentsSeen = 0;
+    mutable unsigned long long _componentsSeen = ~0ull;
     mutable const Block* _blockOfObject = nullptr;
     engine::Routine DelayedInit(Block* connectedBlock, bool isMain);
     void SetKinematic(bool kinematic);

@@ -50,6 +50,7 @@ void SceneObject::AddExisting(std::unique_ptr<Component> c) {
     c->object_ = this;
     Component* raw = c.get();
     components_.push_back(std::move(c));
+    ++componentListVersion_;
     World& w = World::Get();
     w.Register(raw);
     if (activeInHierarchy_ && !w.Building() && !IsTemplate()) w.EnsureLive(raw);

@@ -81,6 +81,9 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    // Moves on whenever any object gains or loses a component: an answer looked up among an
+    // object's components stands while it reads the same, without a look at the object.
+    static unsigned long long ComponentListVersion() { return componentListVersion_; }
 
     // Child by name, one level down, or null.
     SceneObject* FindChild(const std::string& name) const;
@@ -104,6 +107,7 @@ private:
     bool activeInHierarchy_ = true;
     bool destroying_ = false;
     unsigned deactivations_ = 0;
+    inline static unsigned long long componentListVersion_ = 0;
 };
 
 template <class T>

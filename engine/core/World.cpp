@@ -352,7 +352,10 @@ void World::FlushDestroyed() {
             c->Expire();
             auto& list = c->object_->components_;
             auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
-            if (it != list.end()) list.erase(it);
+            if (it != list.end()) {
+                list.erase(it);
+                ++SceneObject::componentListVersion_;
+            }
         }
         auto objs = std::move(destroyObjects_);
         destroyObjects_.clear();

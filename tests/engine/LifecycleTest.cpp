@@ -139,6 +139,20 @@ TEST_F(LifecycleTest, RefTurnsFalseOnlyAfterTheDeferredDestroy) {
     EXPECT_EQ(World::Get().ObjectCount(), 0u);
 }
 
+// Answers looked up among an object's components are kept against this version alone.
+TEST_F(LifecycleTest, ComponentListVersionMovesWhenAnyObjectGainsOrLosesAComponent) {
+    Probe* p = MakeProbe("v");
+    auto version = SceneObject::ComponentListVersion();
+    Frames(2, 0.0);
+    EXPECT_EQ(SceneObject::ComponentListVersion(), version) << "steps alone leave it";
+    Probe* second = p->Object().AddComponent<Probe>();
+    EXPECT_NE(SceneObject::ComponentListVersion(), version) << "gained";
+    version = SceneObject::ComponentListVersion();
+    Destroy(second);
+    Frames(1, 0.0);
+    EXPECT_NE(SceneObject::ComponentListVersion(), version) << "lost";
+}
+
 TEST_F(LifecycleTest, InstantiateCopiesTheTreeAndRemapsReferencesInsideIt) {
     SceneObject* outside = CreateObject("outside");
     SceneObject* tmpl = World::Get().CreateTemplate("Widget");
