@@ -212,6 +212,12 @@ TEST_F(BoardTest, ABlockLongAtRestAnswersInTheNextStepWhateverMovesIt) {
              m.Drag(m.Position() + Vec2(0, 3), connectPoint);
          },
          [](const Block& m, Vec2 home, Vec2) { EXPECT_GT(m.Position().y, home.y); }},
+        {"partner dragged", [](Block&, Block& p) {
+             Vec2 connectPoint;
+             p.StartDrag(p.Position(), false);
+             p.Drag(p.Position() + Vec2(0, 3), connectPoint);
+         },
+         [](const Block& m, Vec2, Vec2) { EXPECT_NE(m.LastDirection, engine::Vec3(0, 0, 0)) << "it follows"; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
