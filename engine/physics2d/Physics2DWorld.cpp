@@ -225,15 +225,17 @@ void Physics2DWorld::Simulate(float dt) {
     SyncTransforms();
     world_->Step(dt, kVelocityIterations, kPositionIterations);
     // Write the moved bodies back. Only those writes changed transforms since the scan above,
-    // so the next scan can be skipped, unless a written object carries children whose own
-    // bodies or colliders were moved along with it.
-    bool movedChildren = false;
+    // so the next scan can be skipped, unless one carried along a body or collider below it: a
+    // write counts once for the written transform, and once more for each watched one below.
+    const unsigned long long before = Transform::WatchedChangeCount(Transform::Watch::Physics2D);
+    unsigned long long writes = 0;
     for (Rigidbody2D* b : bodies_) {
         if (!b->body_->IsAwake()) continue;
         b->Changed();
-        if (b->PullPose() && b->GetTransform().ChildCount() > 0) movedChildren = true;
+        if (b->PullPose()) ++writes;
     }
-    if (!movedChildren) syncedChanges_ = Transform::WatchedChangeCount(Transform::Watch::Physics2D);
+    const unsigned long long now = Transform::WatchedChangeCount(Transform::Watch::Physics2D);
+    if (syncedChanges_ == before && now - before == writes) syncedChanges_ = now;
 }
 
 void Physics2DWorld::AfterSimulate() {

@@ -123,10 +123,14 @@ void Physics3DWorld::Simulate(float dt) {
     SyncTransforms();
     for (Rigidbody* b : bodies_) b->BeforeStep(dt);
     world_->stepSimulation(dt, 0);
-    bool movedChildren = false;
+    // As in 2D: a write counts once for the written transform; more means a watched transform
+    // below it moved along, which the next scan must see.
+    const unsigned long long before = Transform::WatchedChangeCount(Transform::Watch::Physics3D);
+    unsigned long long writes = 0;
     for (Rigidbody* b : bodies_)
-        if (b->PullPose() && b->GetTransform().ChildCount() > 0) movedChildren = true;
-    if (!movedChildren) syncedChanges_ = Transform::WatchedChangeCount(Transform::Watch::Physics3D);
+        if (b->PullPose()) ++writes;
+    const unsigned long long now = Transform::WatchedChangeCount(Transform::Watch::Physics3D);
+    if (syncedChanges_ == before && now - before == writes) syncedChanges_ = now;
 }
 
 bool Physics3DWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask) {

@@ -302,6 +302,19 @@ TEST_F(Physics2DTest, TransformsAndBodiesFollowEachOther) {
     parent->GetTransform().SetPosition({30, 0, 0});
     Steps(1);
     EXPECT_NEAR(Body(child)->Position().x, 31.0f, 1e-4f);
+
+    // A moving body carries a collider standing below it: the write-back moves that collider's
+    // transform, and the world must not take the write for its only change.
+    SceneObject* carrier = MakeBox({.name = "carrier", .position = {0, -20}, .kind = Kind::Dynamic, .gravityScale = 0});
+    SceneObject* rider = MakeBox({.name = "rider", .position = {0, 0}});
+    rider->GetTransform().SetParent(&carrier->GetTransform(), false);
+    rider->GetTransform().SetLocalPosition({0, 3, 0});
+    Body(carrier)->SetVelocity({5, 0});
+    Steps(10);
+    const Vec2 above = Vec2(carrier->GetTransform().Position()) + Vec2(0, 3);
+    ASSERT_GT(above.x, 0.5f);
+    const std::vector<engine::Collider2D*> found = Physics2D::OverlapBoxAll(above, {0.1f, 0.1f});
+    EXPECT_EQ(found, std::vector<engine::Collider2D*>{rider->GetComponent<engine::Collider2D>()});
 }
 
 // A listener stands in for reading the body every step: once the body sleeps, silence must mean
