@@ -15,6 +15,7 @@
 
 #include "engine/core/Screen.h"
 #include "engine/log/Log.h"
+#include "engine/render/GlProgram.h"
 #include "engine/render/Picture.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/UiGlRenderer.h"
@@ -330,72 +331,6 @@ void main() {
 }
 )";
 
-const char* kOverlayVertex = R"(
-layout(location = 0) in vec2 aPosition;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform vec2 uScreen;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-const char* kOverlayFragment = R"(
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uTexture;
-out vec4 oColor;
-void main() { oColor = vColor * texture(uTexture, vUv); }
-)";
-
-bool Compile(GLenum type, const std::string& source, GLuint& out, std::string& error) {
-    GLuint s = glCreateShader(type);
-    const char* text = source.c_str();
-    glShaderSource(s, 1, &text, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        error = std::string("shader compile failed: ") + log;
-        glDeleteShader(s);
-        return false;
-    }
-    out = s;
-    return true;
-}
-
-GLuint Link(const std::string& defines, const char* vs, const char* fs, std::string& error) {
-    const std::string head = "#version 330 core\n" + defines;
-    GLuint v = 0, f = 0;
-    if (!Compile(GL_VERTEX_SHADER, head + vs, v, error)) return 0;
-    if (!Compile(GL_FRAGMENT_SHADER, head + fs, f, error)) {
-        glDeleteShader(v);
-        return 0;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        error = std::string("shader link failed: ") + log;
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
-}
-
 struct Program {
     GLuint id = 0;
     GLint viewProj = -1, bones = -1, mainTex = -1, hasTexture = -1;
@@ -583,19 +518,19 @@ public:
             for (int s = 0; s < 3; ++s) {
                 std::string defines = std::string(kinds[k]) + variants[s];
                 Program& p = programs_[k][s];
-                p.id = Link(defines, kVertexSource, kFragmentSource, error);
+                p.id = gl::LinkProgram(defines, kVertexSource, kFragmentSource, error);
                 if (!p.id) return false;
                 p.Locate();
             }
-        rowProgram_.id =
-            Link("#define UNLIT\n#define PRETRANSFORMED\n#define TILED\n", kVertexSource, kFragmentSource, error);
+        rowProgram_.id = gl::LinkProgram("#define UNLIT\n#define PRETRANSFORMED\n#define TILED\n", kVertexSource,
+                                         kFragmentSource, error);
         if (!rowProgram_.id) return false;
         rowProgram_.Locate();
         for (int v = 0; v < 4; ++v) {
             Program& p = pointPrograms_[v];
             const std::string defines = std::string(v & kPointTurn ? "#define TURN\n" : "") +
                                         (v & kPointEmission ? "#define EMISSION\n" : "");
-            p.id = Link(defines, kPointVertex, kPointFragment, error);
+            p.id = gl::LinkProgram(defines, kPointVertex, kPointFragment, error);
             if (!p.id) return false;
             p.Locate();
         }
@@ -616,11 +551,11 @@ public:
             }
         }
         glBindVertexArray(0);
-        smooth_ = Link("", kBackgroundVertex, kSmoothFragment, error);
+        smooth_ = gl::LinkProgram("", kBackgroundVertex, kSmoothFragment, error);
         if (!smooth_) return false;
-        background_ = Link("", kBackgroundVertex, kBackgroundFragment, error);
+        background_ = gl::LinkProgram("", kBackgroundVertex, kBackgroundFragment, error);
         if (!background_) return false;
-        overlay_ = Link("", kOverlayVertex, kOverlayFragment, error);
+        overlay_ = gl::LinkProgram("", gl::kScreenVertex, gl::kScreenFragment, error);
         if (!overlay_) return false;
 
         glGenVertexArrays(1, &emptyVao_);

@@ -8,48 +8,12 @@
 
 #include "engine/core/Screen.h"
 #include "engine/log/Log.h"
+#include "engine/render/GlProgram.h"
 #include "engine/ui/UiTexture.h"
 
 namespace engine {
 
 namespace {
-const char* kVertex = R"(#version 330 core
-layout(location = 0) in vec2 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform vec2 uScreen;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-const char* kFragment = R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uTex;
-out vec4 fragColor;
-void main() { fragColor = texture(uTex, vUv) * vColor; }
-)";
-
-GLuint Compile(GLenum type, const char* src, std::string& error) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char buf[1024] = {};
-        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
-        error = buf;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
 // The state this pass changes, put back afterwards.
 struct SavedState {
     GLint program, vao, arrayBuffer, texture, activeTexture, unpackAlignment, unpackRowLength;
@@ -108,31 +72,14 @@ UiGlRenderer::~UiGlRenderer() { Shutdown(); }
 bool UiGlRenderer::Init() {
     if (program_) return true;
     std::string error;
-    GLuint vs = Compile(GL_VERTEX_SHADER, kVertex, error);
-    GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, kFragment, error) : 0;
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
-        log::Error("UI renderer: shader does not compile: " + error);
-        return false;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
-    glLinkProgram(p);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char buf[1024] = {};
-        glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
-        glDeleteProgram(p);
-        log::Error(std::string("UI renderer: shader does not link: ") + buf);
+    const GLuint p = gl::LinkProgram("", gl::kScreenVertex, gl::kScreenFragment, error);
+    if (!p) {
+        log::Error("UI renderer: " + error);
         return false;
     }
     program_ = p;
     screenUniform_ = glGetUniformLocation(p, "uScreen");
-    textureUniform_ = glGetUniformLocation(p, "uTex");
+    textureUniform_ = glGetUniformLocation(p, "uTexture");
 
     GLint prevVao = 0, prevBuffer = 0, prevTexture = 0;
     glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &prevVao);
