@@ -4,6 +4,14 @@ namespace engine::gl {
 
 namespace {
 
+// `what`, then the compiler's or the linker's own words.
+template <class ReadLog>
+std::string Failure(const char* what, GLuint id, ReadLog readLog) {
+    char log[2048] = {};
+    readLog(id, sizeof log, nullptr, log);
+    return std::string(what) + log;
+}
+
 bool Compile(GLenum type, const std::string& source, GLuint& out, std::string& error) {
     GLuint s = glCreateShader(type);
     const char* text = source.c_str();
@@ -12,9 +20,7 @@ bool Compile(GLenum type, const std::string& source, GLuint& out, std::string& e
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        error = std::string("shader compile failed: ") + log;
+        error = Failure("shader compile failed: ", s, glGetShaderInfoLog);
         glDeleteShader(s);
         return false;
     }
@@ -42,9 +48,7 @@ GLuint LinkProgram(const std::string& defines, const char* vertex, const char* f
     GLint ok = 0;
     glGetProgramiv(p, GL_LINK_STATUS, &ok);
     if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        error = std::string("shader link failed: ") + log;
+        error = Failure("shader link failed: ", p, glGetProgramInfoLog);
         glDeleteProgram(p);
         return 0;
     }
