@@ -85,6 +85,7 @@ void Collider::Attach() {
     shape_->setUserPointer(this);
     syncedScale_ = t.LossyScale();
     syncedMatrix_ = t.LocalToWorld();
+    checkedVersion_ = ~0ull;
     shape_->setLocalScaling(ToBt(ShapeScale(syncedScale_)));
     if (Rigidbody* rb = GetComponentInParent<Rigidbody>()) {
         if (rb->EnsureBody()) {
@@ -180,7 +181,10 @@ void Collider::Rebuild() {
 void Collider::Refresh() {
     if (!shape_) return;
     const Transform& t = GetTransform();
-    // One look at the cached world matrix tells whether anything about the object moved.
+    // An unchanged version means an unchanged placement: most of a board's pick boxes stop here
+    // when one block moves. Otherwise one look at the world matrix tells whether anything did.
+    if (t.Version() == checkedVersion_) return;
+    checkedVersion_ = t.Version();
     const Mat4& m = t.LocalToWorld();
     if (m == syncedMatrix_) return;
     syncedMatrix_ = m;

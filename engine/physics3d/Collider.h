@@ -67,6 +67,7 @@ private:
     int index_ = -1;
     Vec3 syncedScale_{1, 1, 1};
     Mat4 syncedMatrix_{1.0f};
+    unsigned long long checkedVersion_ = ~0ull;  // the transform's Version() at the last Refresh
 };
 
 class BoxCollider : public ComponentT<BoxCollider, Collider> {
