@@ -10,7 +10,6 @@
 namespace engine {
 
 void Transform::MarkDirty() {
-    ++changeCount_;
     ++version_;
     if (listener_) listener_->OnTransformChanged();
     if (watchers_[0]) ++watchedChanges_[0];

@@ -76,12 +76,10 @@ public:
     // The world pose in one go; a root's is read straight from its local values, sparing the matrix.
     void GetPositionAndRotation(Vec3& p, Quat& q) const;
 
-    // Counts every change of any transform in the process.
-    static unsigned long long ChangeCount() { return changeCount_; }
-    // The same, counting only changes that reach transforms watched by one kind of watcher (a
-    // physics world watches those of its bodies and colliders), so that a world scans again
-    // only when one of its own may have moved. A change above a watched transform reaches it
-    // as it reaches a listener (see SetListener); starting to watch counts as a change.
+    // Counts the changes that reach transforms watched by one kind of watcher (a physics world
+    // watches those of its bodies and colliders), so that a world scans again only when one of
+    // its own may have moved. A change above a watched transform reaches it as it reaches a
+    // listener (see SetListener); starting to watch counts as a change.
     enum class Watch : uint8_t { Physics2D, Physics3D };
     void AddWatch(Watch w) {
         ++watchers_[static_cast<int>(w)];
@@ -125,7 +123,6 @@ private:
     mutable bool dirty_ = false;
     mutable unsigned long long version_ = 0;
     uint16_t watchers_[2] = {0, 0};
-    inline static unsigned long long changeCount_ = 0;
     inline static unsigned long long watchedChanges_[2] = {0, 0};
 };
 
