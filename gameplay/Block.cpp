@@ -327,6 +327,7 @@ void Block::OnPhysicsStep() {
     const Vec2 p = Position();
     const Vec2 q = partner->Position();
     ::GameSequence* sequence = GameSequence();
+    bool scaleAtDefault = false;
     bool settled = false;  // the step rested the block: see RestsStill
 
     if (IsDrag && _onDefaultPosition && glm::distance(Vec3(p, 0), _worldPosition) > s) {
@@ -352,7 +353,7 @@ void Block::OnPhysicsStep() {
     } else {
         const Vec3 scale = t.LocalScale();
         if (scale != _defaultScale) t.SetLocalScale(scale + (_defaultScale - scale) * std::min(1.0f, 2.0f * dt));
-        else settled = true;
+        else scaleAtDefault = true;
     }
 
     if (!IsDrag) {
@@ -366,13 +367,9 @@ void Block::OnPhysicsStep() {
             const float k = std::clamp(_magnetCurve.Evaluate(_magnetLerp), 0.0f, 1.0f);
             const Vec2 target = _magnetStartPos + (Vec2(_worldPosition) - _magnetStartPos) * k;
             // Asleep, the body has no velocity left; standing on the target, it is not moved.
-            settled = settled && !_rigidbody->IsAwake() && _rigidbody->Position() == target;
+            settled = scaleAtDefault && !_rigidbody->IsAwake() && _rigidbody->Position() == target;
             _rigidbody->SetPosition(target);
-        } else {
-            settled = false;
         }
-    } else {
-        settled = false;
     }
     LastDirection = Vec3(Normalised(v), 0);
     if (settled) TakeRest();

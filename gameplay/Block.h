@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/events/Event.h"
 #include "engine/core/Transform.h"
+#include "engine/events/Event.h"
 #include "engine/physics2d/Contact2D.h"
 #include "engine/physics2d/Rigidbody2D.h"
 #include "engine/resources/Curve.h"
@@ -146,6 +146,4 @@ private:
     mutable const Block* _blockOfObject = nullptr;
     engine::Routine DelayedInit(Block* connectedBlock, bool isMain);
     void SetKinematic(bool kinematic);
-
-
 };
