@@ -52,6 +52,33 @@ TEST(AnimationCurve, EmptyAndOneKeyCurves) {
     for (float t : {-10.0f, 2.0f, 10.0f}) EXPECT_EQ(one.Evaluate(t), 5.0f);
 }
 
+// A resting block trusts this to skip the curve: from the answer on, every reading is the same,
+// and just before it (where there is a before) the curve is still moving or stepping.
+TEST(AnimationCurve, SettledFromIsWhereTheReadingStopsChanging) {
+    const struct {
+        const char* what;
+        AnimationCurve curve;
+    } cases[] = {
+        {"empty", AnimationCurve()},
+        {"one key", AnimationCurve({{2, 5, 1, 1}})},
+        {"two segments", TwoSegments()},
+        {"two keys at one time", AnimationCurve({{1, 3, 0, 0}, {1, 8, 0, 0}})},
+    };
+    for (const auto& [what, c] : cases) {
+        SCOPED_TRACE(what);
+        const float from = c.SettledFrom();
+        const float settled = c.Evaluate(std::isinf(from) ? 0.0f : from);
+        for (float later : {0.0f, 1e-6f, 0.5f, 3.0f, 1e6f})
+            if (!std::isinf(from)) EXPECT_EQ(c.Evaluate(from + later), settled);
+            else EXPECT_EQ(c.Evaluate(later - 10.0f), settled);
+    }
+    EXPECT_EQ(TwoSegments().SettledFrom(), 4.0f);
+    const AnimationCurve step({{1, 3, 0, 0}, {1, 8, 0, 0}});
+    EXPECT_EQ(step.Evaluate(1.0f), 3.0f) << "at the shared time the first key still answers";
+    EXPECT_GT(step.SettledFrom(), 1.0f);
+    EXPECT_EQ(step.Evaluate(step.SettledFrom()), 8.0f);
+}
+
 TEST(AnimationCurve, Helpers) {
     const AnimationCurve linear = AnimationCurve::Linear(0, 0, 2, 4);
     ASSERT_EQ(linear.keys.size(), 2u);
