@@ -1,6 +1,7 @@
 #include "engine/app/FrameLoop.h"
 
 #include "engine/app/Profiler.h"
+#include "engine/audio/AudioWorld.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
@@ -49,6 +50,8 @@ void RunFrameSteps(double realDelta) {
     world.RunUpdate();
     routines.ResumeFrame();
     world.RunLateUpdate();
+    // Sound follows the frame's changes in real time (a paused game still fades its music).
+    Guarded([] { AudioWorld::Get().Update(Time::UnscaledDeltaTime()); });
     if (g_render) Guarded(g_render);
     routines.ResumeEndOfFrame();
     world.FlushDestroyed();
@@ -73,6 +76,7 @@ void ResetEngine() {
     Input::Reset();
     Profiler::Reset();
     RenderWorld::Reset();
+    AudioWorld::Reset();
     g_render = nullptr;
 }
 

@@ -17,6 +17,7 @@
 #include "engine/app/FrameLoop.h"
 #include "engine/app/Runner.h"
 #include "engine/app/Script.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
@@ -349,7 +350,12 @@ int RunGame(const RunOptions& options, const InputScript* script, const std::fun
         if (headless.frames < 0) headless.frames = 300;
         return RunWithoutWindow(headless, script, afterFrame);
     }
+    // A player without a sound device still plays: the headless twin takes the sound.
+    std::string audioError;
+    if (!Audio::OpenDevice(audioError))
+        log::Warning("audio: " + audioError + "; the game runs silent");
     const int status = RunInWindow(w, options, script, afterFrame);
+    Audio::CloseDevice();
     CloseWindow(w);
     return status;
 }
