@@ -1,13 +1,16 @@
 // The start-up, splash, services and UI scenes, as the editor would have laid them out.
 #include "content/Build.h"
+#include "content/audio/GameMixer.h"
 #include "content/ui/ScreenTemplates.h"
 #include "core/Startup/Bootstrap.h"
 #include "core/Startup/TargetFramerate.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "presentation/Audio/AudioService.h"
 #include "presentation/InputService.h"
 #include "presentation/TransitionController.h"
 #include "presentation/UI/UIController.h"
@@ -43,7 +46,10 @@ void BuildServicesScene(engine::Scene&) {
     add("RemoteService")->AddComponent<Tarvo::Remote::RemoteService>();
     add("InputService")->AddComponent<InputService>();
     add("NavigationService")->AddComponent<NavigationServiceStandIn>();
-    add("AudioService")->AddComponent<AudioServiceStandIn>();
+    auto* audio = add("AudioService")->AddComponent<AudioService>();
+    audio->_master = MakeGameMixer();
+    audio->_musicGroup = audio->_master->FindGroup(MUSIC_GROUP);
+    audio->_sfxGroup = audio->_master->FindGroup(SFX_GROUP);
     add("FeedbackService")->AddComponent<FeedbackService>();
     add("LocalisationService")->AddComponent<LocalisationServiceStandIn>();
     add("AdsService")->AddComponent<AdsService>();

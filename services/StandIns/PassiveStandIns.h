@@ -4,7 +4,6 @@
 // is baked or played.
 #include <string>
 
-#include "core/Services/IAudioService.h"
 #include "core/Services/ILocalisationService.h"
 #include "core/Services/INavigationService.h"
 #include "core/Services/ServiceSlot.h"
@@ -22,37 +21,6 @@ protected:
 
 private:
     engine::OwnedEvent<NavigationServiceStandIn> _onBaked;
-};
-
-class AudioServiceStandIn : public engine::ComponentT<AudioServiceStandIn>, public IAudioService {
-public:
-    static inline ServiceSlot<IAudioService>& Instance = ServiceSlot<IAudioService>::Slot;
-
-    engine::AudioSource* NewSource(const std::string&) override { return nullptr; }
-    void PlaySource(int, AudioServiceData&, bool) override {}
-    void PlaySource(const std::string&, AudioServiceData&, bool) override {}
-    void PlaySourceOnce(int, AudioServiceData&) override {}
-    void PlaySourceOnce(const std::string&, AudioServiceData&) override {}
-    void StopSource(const std::string&) override {}
-    void StopSource(int) override {}
-    void PlayMusic(AudioServiceData&, bool) override {}
-    void StopMusic() override {}
-    void PlayFX(AudioServiceData&) override {}
-    void PlayFX(AudioServiceData&, float) override {}
-    void SetFloatParam(const std::string&, float) override {}
-    void SetActiveSnapshot(const std::string&, float) override {}
-    bool Mute() const override { return _mute; }
-    void SetMute(bool mute) override { _mute = mute; }
-    void Clear() override {}
-    int GetSourceId(const engine::AudioSource*) const override { return -1; }
-    void InitAudioObject() override {}
-    engine::AudioSource* GetSource(const std::string&) override { return nullptr; }
-
-protected:
-    void OnCreate() override { Instance = this; }
-
-private:
-    bool _mute = false;
 };
 
 class LocalisationServiceStandIn : public engine::ComponentT<LocalisationServiceStandIn>,
