@@ -52,7 +52,9 @@ bool InputScript::Parse(const std::string& text, const std::string& source, std:
         };
         ScriptEvent ev;
         double frame = 0, x = 0, y = 0, id = 0;
-        if (!number("frame", frame, true) || !number("x", x, true) || !number("y", y, true))
+        // A key press is not anywhere on the screen.
+        const bool key = e.contains("key");
+        if (!number("frame", frame, true) || !number("x", x, !key) || !number("y", y, !key))
             return false;
         if (frame < 1 || frame != std::floor(frame) || frame > 1e9) {
             error = where + ": member \"frame\": expected a whole number from 1";
@@ -86,8 +88,16 @@ bool InputScript::Parse(const std::string& text, const std::string& source, std:
                 error = where + ": member \"mouse\": expected \"down\", \"up\" or \"move\"";
                 return false;
             }
+        } else if (key) {
+            ev.kind = ScriptEvent::KeyDown;
+            const json& k = e["key"];
+            if (!k.is_string() || k.get<std::string>() != "escape") {
+                error = where + ": member \"key\": expected \"escape\"";
+                return false;
+            }
+            ev.id = static_cast<int>(Key::Escape);
         } else {
-            error = where + ": expected a \"touch\" or a \"mouse\" member";
+            error = where + ": expected a \"touch\", a \"mouse\" or a \"key\" member";
             return false;
         }
         events_.push_back(ev);
@@ -106,6 +116,7 @@ void InputScript::Apply(int frame) const {
             case ScriptEvent::MouseDown: Input::QueueMouseButton(it->id, true, it->position); break;
             case ScriptEvent::MouseUp: Input::QueueMouseButton(it->id, false, it->position); break;
             case ScriptEvent::MouseMove: Input::QueueMouseMove(it->position); break;
+            case ScriptEvent::KeyDown: Input::QueueKeyDown(static_cast<Key>(it->id)); break;
         }
     }
 }

@@ -6,7 +6,8 @@
 //     {"frame": 14, "touch": "ended", "id": 0, "x": 600, "y": 960},
 //     {"frame": 20, "mouse": "down", "button": 0, "x": 100, "y": 200},
 //     {"frame": 21, "mouse": "move", "x": 120, "y": 200},
-//     {"frame": 22, "mouse": "up", "button": 0, "x": 120, "y": 200}]}
+//     {"frame": 22, "mouse": "up", "button": 0, "x": 120, "y": 200},
+//     {"frame": 30, "key": "escape"}]}
 // Positions are screen pixels from the bottom-left corner. Frames count from 1.
 #include <string>
 #include <vector>
@@ -17,7 +18,7 @@
 namespace engine {
 
 struct ScriptEvent {
-    enum Kind { Touch, MouseDown, MouseUp, MouseMove } kind = Touch;
+    enum Kind { Touch, MouseDown, MouseUp, MouseMove, KeyDown } kind = Touch;
     int frame = 0;
     int id = 0;  // finger id or mouse button
     TouchPhase phase = TouchPhase::Began;

@@ -119,6 +119,9 @@ void LogShot(const std::string& path, bool ok, const std::string& error) {
 // ---------------------------------------------------------------------------------------------
 // The window.
 
+// The largest side the renderer draws at: 4K fits whole, a larger window gets the frame scaled up.
+constexpr int kMaxScreenSide = 4096;
+
 struct Window {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
@@ -128,20 +131,37 @@ struct Window {
     std::map<SDL_FingerID, int> fingers;  // SDL's finger ids to small ones, as phones give
 
     int drawableW = 0, drawableH = 0, windowW = 0, windowH = 0;
+    // The engine's screen: the drawable area, shrunk (keeping its shape) where it is larger than
+    // the renderer's targets can be. The finished frame is scaled up onto the window.
+    int screenW = 1, screenH = 1;
+    // F11: our own record of the state, and the windowed size to go back to.
+    bool fullscreen = false;
+    int windowedW = 0, windowedH = 0;
+    bool leftHeld = false;     // the real left button, as SDL last told us
+    bool contextLost = false;  // the driver reset the GL context: make a new one
 
     void UpdateSizes() {
         SDL_GetWindowSize(window, &windowW, &windowH);
         SDL_GL_GetDrawableSize(window, &drawableW, &drawableH);
         drawableW = std::max(1, drawableW);
         drawableH = std::max(1, drawableH);
-        Screen::SetSize(drawableW, drawableH);
+        const double shrink = std::min(1.0, static_cast<double>(kMaxScreenSide) / std::max(drawableW, drawableH));
+        const int w = std::max(1, static_cast<int>(std::lround(drawableW * shrink)));
+        const int h = std::max(1, static_cast<int>(std::lround(drawableH * shrink)));
+        if (w == screenW && h == screenH && backend) {
+            backend->SetPresentSize(drawableW, drawableH);
+            return;
+        }
+        screenW = w;
+        screenH = h;
+        Screen::SetSize(screenW, screenH);
         if (backend) backend->SetPresentSize(drawableW, drawableH);
     }
 
     Vec2 ToScreen(int x, int y) const {
         // SDL counts from the top-left in window units; the engine from the bottom-left in pixels.
-        const float sx = static_cast<float>(drawableW) / static_cast<float>(std::max(1, windowW));
-        const float sy = static_cast<float>(drawableH) / static_cast<float>(std::max(1, windowH));
+        const float sx = static_cast<float>(screenW) / static_cast<float>(std::max(1, windowW));
+        const float sy = static_cast<float>(screenH) / static_cast<float>(std::max(1, windowH));
         return {static_cast<float>(x) * sx, static_cast<float>(windowH - y) * sy};
     }
 
@@ -176,7 +196,8 @@ bool OpenWindow(Window& w, const RunOptions& options, std::string& error) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
-    SDL_SetWindowMinimumSize(w.window, 180, 320);
+    // Small enough for every shape the layout serves (1:3 to 3:1 from 300 px on its short side).
+    SDL_SetWindowMinimumSize(w.window, 150, 150);
     w.context = SDL_GL_CreateContext(w.window);
     if (!w.context) {
         error = std::string("cannot make an OpenGL 3.3 core context: ") + SDL_GetError();
@@ -205,6 +226,38 @@ bool OpenWindow(Window& w, const RunOptions& options, std::string& error) {
     return true;
 }
 
+// The driver threw the GL context away (a GPU reset, a driver update): a new context and a new
+// renderer; the render world gives the new renderer every mesh, texture and font again.
+bool RecreateContext(Window& w, std::string& error) {
+    log::Warning("the GL context was lost; drawing goes on in a new one");
+    w.contextLost = false;
+    RenderWorld::Get().SetBackend(nullptr);
+    w.backend = nullptr;
+    if (w.context) SDL_GL_DeleteContext(w.context);
+    SetContextAttributes();
+    w.context = SDL_GL_CreateContext(w.window);
+    if (!w.context || SDL_GL_MakeCurrent(w.window, w.context) != 0) {
+        error = std::string("cannot make a new OpenGL 3.3 core context: ") + SDL_GetError();
+        return false;
+    }
+    w.vsync = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+    GLBackendOptions o;
+    o.present = true;
+    auto backend = GLRenderBackend::Create(o, error);
+    if (!backend) return false;
+    w.backend = backend.get();
+    RenderWorld::Get().SetBackend(std::move(backend));
+    w.screenW = w.screenH = 0;  // hand the new renderer its sizes
+    w.UpdateSizes();
+    return true;
+}
+
+bool ContextLost(const Window& w) {
+    if (w.contextLost) return true;
+    // Only a context made robust reports a reset; elsewhere this reads "no error".
+    return epoxy_gl_version() >= 45 && glGetGraphicsResetStatus() != GL_NO_ERROR;
+}
+
 void CloseWindow(Window& w) {
     // GL objects go while their context is current.
     if (w.context) SDL_GL_MakeCurrent(w.window, w.context);
@@ -212,6 +265,24 @@ void CloseWindow(Window& w) {
     if (w.context) SDL_GL_DeleteContext(w.context);
     if (w.window) SDL_DestroyWindow(w.window);
     w = Window{};
+}
+
+// Real desktop full screen and back to the window as it was. The layout follows the size the
+// window really gets, read again every frame, not the size asked for.
+void ToggleFullscreen(Window& w) {
+    if (!w.fullscreen) {
+        SDL_GetWindowSize(w.window, &w.windowedW, &w.windowedH);
+        if (SDL_SetWindowFullscreen(w.window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+            log::Warning(std::string("full screen refused: ") + SDL_GetError());
+            return;
+        }
+        w.fullscreen = true;
+    } else {
+        SDL_SetWindowFullscreen(w.window, 0);
+        if (w.windowedW > 0 && w.windowedH > 0) SDL_SetWindowSize(w.window, w.windowedW, w.windowedH);
+        w.fullscreen = false;
+    }
+    w.UpdateSizes();
 }
 
 // Returns false when the player asked to leave.
@@ -222,17 +293,21 @@ bool PumpEvents(Window& w) {
         switch (e.type) {
             case SDL_QUIT: keepGoing = false; break;
             case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_ESCAPE) keepGoing = false;
-                if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
-                    const bool full = SDL_GetWindowFlags(w.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-                    SDL_SetWindowFullscreen(w.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-                    w.UpdateSizes();
-                }
+                // Esc belongs to the game (its pause panel); closing the window is what quits.
+                if (e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) Input::QueueKeyDown(Key::Escape);
+                if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) ToggleFullscreen(w);
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED ||
+                    e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED)
                     w.UpdateSizes();
+                // A button let go while another window had the pointer never reaches us.
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    w.leftHeld = false;
+                    Input::ReleaseAll();
+                }
                 break;
+            case SDL_RENDER_DEVICE_RESET: w.contextLost = true; break;
             case SDL_MOUSEMOTION: Input::QueueMouseMove(w.ToScreen(e.motion.x, e.motion.y)); break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
@@ -242,6 +317,7 @@ bool PumpEvents(Window& w) {
                         : e.button.button == SDL_BUTTON_MIDDLE ? 2
                                                                : -1;
                 if (b >= 0) Input::QueueMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN, w.ToScreen(e.button.x, e.button.y));
+                if (b == 0) w.leftHeld = e.type == SDL_MOUSEBUTTONDOWN;
                 break;
             }
             case SDL_FINGERDOWN:
@@ -250,8 +326,8 @@ bool PumpEvents(Window& w) {
                 const bool begin = e.type == SDL_FINGERDOWN;
                 const int id = w.FingerId(e.tfinger.fingerId, begin);
                 if (id < 0) break;
-                const Vec2 p(e.tfinger.x * static_cast<float>(w.drawableW),
-                             (1.0f - e.tfinger.y) * static_cast<float>(w.drawableH));
+                const Vec2 p(e.tfinger.x * static_cast<float>(w.screenW),
+                             (1.0f - e.tfinger.y) * static_cast<float>(w.screenH));
                 const TouchPhase phase = begin ? TouchPhase::Began
                                          : e.type == SDL_FINGERUP ? TouchPhase::Ended
                                                                   : TouchPhase::Moved;
@@ -262,6 +338,13 @@ bool PumpEvents(Window& w) {
             default: break;
         }
     }
+    // A drag let go outside the window: when the system says the button is up, it is up here too.
+    if (w.leftHeld && !(SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK)) {
+        w.leftHeld = false;
+        Input::ReleaseAll();
+    }
+    // Sizes can change without an event reaching us (a window manager applying full screen late).
+    w.UpdateSizes();
     return keepGoing;
 }
 
@@ -273,6 +356,15 @@ int RunInWindow(Window& w, const RunOptions& options, const InputScript* script,
     int status = 0;
     for (int frame = 1; options.frames < 0 || frame <= options.frames; ++frame) {
         if (!PumpEvents(w)) break;
+        if (ContextLost(w)) {
+            std::string error;
+            if (!RecreateContext(w, error)) {
+                // Without a context the game cannot be seen: say why and leave rather than hang.
+                std::fprintf(stderr, "tether: %s\n", error.c_str());
+                status = 1;
+                break;
+            }
+        }
         if (script) script->Apply(frame);
         const auto now = Clock::now();
         double dt = std::chrono::duration<double>(now - last).count();
@@ -358,6 +450,12 @@ int RunGame(const RunOptions& options, const InputScript* script, const std::fun
     Audio::CloseDevice();
     CloseWindow(w);
     return status;
+}
+
+void SimulateContextLoss() {
+    SDL_Event e{};
+    e.type = SDL_RENDER_DEVICE_RESET;
+    SDL_PushEvent(&e);
 }
 
 bool RequestScreenshot(const std::string& path) {

@@ -1,6 +1,6 @@
 #pragma once
 // The window driver: the game in an SDL2 window with an OpenGL 3.3 core context (portrait 9:16
-// by default, resizable, high-DPI aware; F11 toggles full screen, Esc leaves), frame pacing at
+// by default, resizable, high-DPI aware; F11 toggles desktop full screen, Esc goes to the game), frame pacing at
 // the target frame rate, and SDL mouse and touch events into the engine's input state.
 //
 // Screenshots always come from the real GL renderer. A windowed run reads its last frame back; a
@@ -27,6 +27,9 @@ int RunGame(const RunOptions& options, const InputScript* script,
 // Asks for a PNG of the next frame drawn (at the end of the current one in headless runs). The
 // result is logged; false at once when another request is pending.
 bool RequestScreenshot(const std::string& path);
+
+// Makes the window driver act as if the driver had reset its GL context (tests of the recovery).
+void SimulateContextLoss();
 
 // The GL renderer without a visible window, for headless screenshots and tests. While one
 // exists the render world draws through it; destroying it goes back to the headless backend.

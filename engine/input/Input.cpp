@@ -25,6 +25,7 @@ struct State {
     bool touchSupported = false;
     Vec2 lastTouch{0, 0};
     bool mousePresent = true;
+    std::array<bool, static_cast<size_t>(Key::Count)> keyDown{}, queuedKeys{};
 };
 State g;
 }  // namespace
@@ -46,6 +47,18 @@ bool Input::GetMouseButton(int b) { return b >= 0 && b < 3 && g.held[static_cast
 bool Input::GetMouseButtonDown(int b) { return b >= 0 && b < 3 && g.down[static_cast<size_t>(b)]; }
 bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < 3 && g.up[static_cast<size_t>(b)]; }
 bool Input::MousePresent() { return g.mousePresent; }
+bool Input::GetKeyDown(Key k) { return k < Key::Count && g.keyDown[static_cast<size_t>(k)]; }
+void Input::QueueKeyDown(Key k) {
+    if (k < Key::Count) g.queuedKeys[static_cast<size_t>(k)] = true;
+}
+
+void Input::ReleaseAll() {
+    for (size_t b = 0; b < g.held.size(); ++b)
+        if (g.held[b]) g.queuedButtons.push_back({static_cast<int>(b), false, g.mouse});
+    for (const Touch& t : g.touches)
+        if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled)
+            g.queuedTouches.push_back({t.fingerId, TouchPhase::Canceled, t.position});
+}
 
 void Input::QueueTouch(int id, TouchPhase phase, Vec2 pos) {
     g.queuedTouches.push_back({id, phase, pos});
@@ -96,6 +109,9 @@ void Input::BeginFrame() {
     }
     g.queuedTouches = std::move(later);
     if (!g.touches.empty()) g.lastTouch = g.touches.front().position;
+
+    g.keyDown = g.queuedKeys;
+    g.queuedKeys.fill(false);
 
     g.down.fill(false);
     g.up.fill(false);

@@ -9,6 +9,9 @@ namespace engine {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
+// The keys the game listens to. The window driver keeps the ones it handles itself (F11).
+enum class Key { Escape, Count };
+
 struct Touch {
     int fingerId = 0;
     Vec2 position{0, 0};
@@ -31,11 +34,17 @@ public:
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);
     static bool MousePresent();
+    // Pressed during this frame.
+    static bool GetKeyDown(Key key);
 
     // Driver side. Positions are screen pixels from the bottom-left corner.
     static void QueueTouch(int fingerId, TouchPhase phase, Vec2 position);
     static void QueueMouseMove(Vec2 position);
     static void QueueMouseButton(int button, bool down, Vec2 position);
+    static void QueueKeyDown(Key key);
+    // The pointer left the window or the window lost focus: a held button or finger is let go
+    // where it was, so a drag released outside the window ends.
+    static void ReleaseAll();
     static void BeginFrame();
     static void Reset();
 };

@@ -81,7 +81,7 @@ TEST(InputScriptTest, ParsesATimelineAndNamesTheFaultyEvent) {
     const std::pair<const char*, const char*> bad[] = {
         {"{", "t.json: not valid JSON"},
         {R"({"events":{}})", "\"events\" array"},
-        {R"({"events":[{"frame":1,"x":1,"y":1}]})", "events[0]: expected a \"touch\" or a \"mouse\""},
+        {R"({"events":[{"frame":1,"x":1,"y":1}]})", "events[0]: expected a \"touch\", a \"mouse\" or a \"key\""},
         {R"({"events":[{"frame":0,"touch":"began","x":1,"y":1}]})", "events[0]: member \"frame\""},
         {R"({"events":[{"frame":1,"touch":"began","x":"a","y":1}]})", "member \"x\""},
         {R"({"events":[{"frame":2,"touch":"began","x":1,"y":1},{"frame":1,"touch":"hop","x":1,"y":1}]})",
