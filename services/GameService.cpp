@@ -38,6 +38,7 @@ void GameService::OnStart() {
         attach(screens->RestartButton(Screen::Victory), &GameService::OnRestartButton);
         attach(screens->RestartButton(Screen::Defeat), &GameService::OnRestartButton);
         attach(screens->RestartButton(Screen::Game), &GameService::OnRestartButton);
+        attach(screens->RestartButton(Screen::Pause), &GameService::OnRestartButton);
     }
     // A run begun directly in a level scene has no start-up component to set the level up.
     if (!Services::Boot()) Init();
@@ -49,7 +50,9 @@ void GameService::SetShown(Screen screen, bool shown) {
 
 void GameService::Init() {
     _gameOver = false;
-    _level = Tarvo::Storages::Storages::Get<GameStorage>().Data.Level;
+    // A replay plays the level it replays, whatever the saved progress has moved on to.
+    _level = _replayLevel > 0 ? _replayLevel : Tarvo::Storages::Storages::Get<GameStorage>().Data.Level;
+    _replayLevel = 0;
     ServicesEvents::Init();
     SetShown(Screen::Game, true);
     SetShown(Screen::Debug, IsDebug());
@@ -99,6 +102,7 @@ void GameService::OnNextButton() {
 }
 
 void GameService::OnRestartButton() {
+    _replayLevel = _level;
     if (const ISceneService* scenes = Services::Scene()) StartRoutine(LoadLevel(scenes->BuildIndex()));
 }
 

@@ -2,7 +2,7 @@
 // The life of one level between two scene switches: sets it up once its scene has loaded, raises
 // the start of play at the first press, ends it in victory or defeat exactly once, and serves the
 // buttons that go on to the next level or replay this one. Saving progress is the start-up
-// component's (it advances the level on every victory).
+// component's (it advances the level on a victory of the saved level).
 #include <cstdint>
 
 #include "core/Services/IGameService.h"
@@ -24,7 +24,8 @@ public:
     // The victory and defeat screens' next button: the saved level through the level order. After
     // a victory the start-up component has already advanced it; after a defeat it is unchanged.
     void OnNextButton();
-    // Every screen's restart button: the current scene again.
+    // Every screen's restart button: the current scene again, as the same level number (after a
+    // victory the saved level has moved on; the replay is still the level just won).
     void OnRestartButton();
 
     bool IsGameOver() const { return _gameOver; }
@@ -40,5 +41,7 @@ private:
     void SetShown(IGameScreens::Screen screen, bool shown);
 
     int32_t _level = 0;
+    // Set by a restart: the level the next Init plays, instead of the saved one.
+    int32_t _replayLevel = 0;
     bool _gameOver = false;
 };

@@ -9,7 +9,7 @@ class Button;
 
 class IGameScreens {
 public:
-    enum class Screen { Game, Victory, Defeat, Debug };
+    enum class Screen { Game, Victory, Defeat, Debug, Pause };
 
     virtual ~IGameScreens() = default;
 

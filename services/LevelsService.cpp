@@ -56,6 +56,11 @@ void LevelsService::LoadData() {
     }
 }
 
+int32_t LevelsService::LevelsCount() {
+    LoadData();
+    return static_cast<int32_t>((_dataIsLoaded ? _data : DefaultOrder()).OrderOfLevels.size());
+}
+
 int32_t LevelsService::GetLevelIndex(int32_t index) {
     LoadData();
     const LevelsData& order = _dataIsLoaded ? _data : DefaultOrder();

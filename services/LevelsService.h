@@ -20,6 +20,7 @@ public:
     // A position in the range of level scenes. Level 1 plays the first entry, level N the last,
     // level N + 1 the first again; 0 and below continue the cycle backwards (0 gives the last).
     int32_t GetLevelIndex(int32_t index) override;
+    int32_t LevelsCount() override;
 
     // Takes the order from the remote service, once it is ready, if that has not happened yet.
     void LoadData();

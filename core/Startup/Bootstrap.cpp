@@ -50,6 +50,13 @@ void Bootstrap::LoadLeveL() {
 }
 
 void Bootstrap::GameVictoryEvent() {
+    // A replayed level, won again, is not a new level won: advancing here would skip the next one.
+    const IGameService* game = Services::Game();
+    const int32_t saved = Tarvo::Storages::Storages::Get<GameStorage>().Data.Level;
+    if (game && game->Level() < saved) {
+        Debug::LogFormat("Bootstrap: level {0} won again; the saved level stays at {1}", game->Level(), saved);
+        return;
+    }
     // At the largest level number the player stays there rather than wrapping to a negative one.
     if (!Tarvo::Storages::Storages::Get<GameStorage>().AdvanceLevel())
         Debug::LogWarning("Bootstrap: the saved level is the largest there is and stays where it is");

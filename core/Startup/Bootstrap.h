@@ -1,7 +1,7 @@
 #pragma once
 // The start-up component of the start-up scene: shows the splash, gives it a second, waits for
 // the remote configuration and then loads the player's level. Lives for the whole run and
-// advances the saved level on every victory.
+// advances the saved level when the level won is the saved one (not on a replay of an earlier one).
 #include "core/Services/GameEventsListener.h"
 #include "core/Services/IBootstrap.h"
 #include "core/Services/ServiceSlot.h"

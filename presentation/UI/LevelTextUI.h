@@ -1,6 +1,9 @@
 #pragma once
-// The level label of the game screen: the prefix and the level number, written at each level
-// set-up.
+// The level label of the game screen: the prefix and the number of the level being played,
+// written at each level set-up. Past the last level the saved number keeps growing while the
+// order starts over; the label names the level of the order that is played (the victory screen
+// has told the player they finished every level and offered to play them again).
+#include <cstdint>
 #include <string>
 
 #include "core/Services/GameEventsListener.h"
@@ -12,6 +15,9 @@ public:
     std::string _prefix = "LEVEL";
 
     void RemapRefs(engine::RefRemapper& r) override { r(_levelTextMesh); }
+
+    // The number shown for a level number when one pass through the order holds `levelsCount`.
+    static int32_t ShownLevel(int32_t level, int32_t levelsCount);
 
 protected:
     void GameInitEvent() override;

@@ -28,6 +28,7 @@ const char* NameOf(Screen s) {
         case Screen::Victory: return "VictoryUI";
         case Screen::Defeat: return "DefeatUI";
         case Screen::Debug: return "DebugUI";
+        case Screen::Pause: return "PauseUI";
     }
     return "?";
 }
@@ -224,11 +225,20 @@ TEST_F(GameServiceTest, ButtonsGoOnThroughTheLevelOrderOrReplayTheLevel) {
     EXPECT_EQ(Scenes()->BuildIndex(), 5);
     EXPECT_EQ(ReadFile(SavePath()), "{\"Level\":2}");
 
-    // The victory screen's restart replays the level just won; the saved one has moved on.
+    // The victory screen's restart replays the level just won, under its own number, though the
+    // saved one has moved on; winning it again does not move the saved level a second time, and
+    // next then goes on to the level after it, not past it.
     Game()->Victory();
+    EXPECT_EQ(ReadFile(SavePath()), "{\"Level\":3}");
     screens->restart[0]->Press();
     FramesOfSwitch();
     EXPECT_EQ(Scenes()->BuildIndex(), 5);
+    EXPECT_EQ(Game()->Level(), 2);
+    Game()->Victory();
+    EXPECT_EQ(ReadFile(SavePath()), "{\"Level\":3}");
+    screens->next[0]->Press();
+    FramesOfSwitch();
+    EXPECT_EQ(Scenes()->BuildIndex(), 6);
     EXPECT_EQ(Game()->Level(), 3);
 }
 
