@@ -12,6 +12,8 @@
 #include "gameplay/GameSequence.h"
 #include "gameplay/LevelData.h"
 #include "gameplay/LevelGrid.h"
+#include "presentation/AdaptiveCameraFOV.h"
+#include "presentation/BoardFit.h"
 #include "presentation/Debug.h"
 
 namespace content {
@@ -43,6 +45,9 @@ void CreateCamera() {
     camera->SetFieldOfView(40);
     // A soft sky behind the board rather than a flat colour.
     camera->ClearFlags = engine::CameraClear::Sky;
+    // Fitted to the phone's shape, and kept whole between the bar and the hint on any window.
+    cameraObject->AddComponent<AdaptiveCameraFOV>();
+    cameraObject->AddComponent<BoardFit>();
 }
 
 }  // namespace
@@ -105,7 +110,9 @@ bool BuildLevelScene(const std::filesystem::path& file) {
     sequence->_gridParent = gridParent;
     sequence->_grid = levelGrid;
     sequence->_victoryObjects = victory;
-    ui::BuildTutorialHints(ui::ReadTutorialHints(file));
+    const ui::LevelGuide guide = ui::ReadLevelGuide(file);
+    sequence->Par = guide.Par;
+    ui::BuildTutorialHints(guide.Hints, guide.Moves);
     return true;
 }
 

@@ -402,6 +402,8 @@ engine::Routine GameSequence::GameFlow() {
 
         engine::Ref<BlockBase> dragged = picked;
         picked->StartDrag(PointOnBoard(*camera, *picked), false);
+        ++_movesCount;
+        OnDragStart.Raise(picked);
         do {
             if (!camera) break;
             Vec2 connectPoint;

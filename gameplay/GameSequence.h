@@ -35,6 +35,10 @@ public:
     float LevelScaleFactor = 0;
     // Raised for every merged pair with its main block.
     engine::Event<Block*> OnMerge;
+    // Raised when the finger picks a block up: the start of one move of the player.
+    engine::Event<BlockBase*> OnDragStart;
+    // The fewest moves the level is known to be won in (0: not known), from its level file.
+    int Par = 0;
 
     // Editor values: the level scene's builder sets them before the controller is created.
     engine::Ref<engine::SceneObject> _gridParent;
@@ -98,6 +102,8 @@ public:
     const std::vector<engine::Ref<BlockBase>>& Blocks() const { return _blocks; }
     int LinksCount() const { return _linksCount; }
     int MergesCount() const { return _mergesCount; }
+    // Blocks picked up by the player so far: the level's move count.
+    int MovesCount() const { return _movesCount; }
     int CurrentItemId() const { return _currentItemId; }
     int CurrentBlockMaterial() const { return _currentBlockMaterial; }
 
@@ -122,6 +128,7 @@ private:
     int _currentItemId = 0;
     int _linksCount = 0;
     int _mergesCount = 0;
+    int _movesCount = 0;
     // Cell -> index into _gridPositions, for the lookups of every released block.
     GridMap<size_t> _cellIndex;
     bool _gameInited = false;

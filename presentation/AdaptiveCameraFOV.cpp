@@ -13,10 +13,12 @@ using Tarvo::Utils::ExtensionMethods::Map;
 
 void AdaptiveCameraFOV::OnCreate() { _gameCamera = GetComponent<engine::Camera>(); }
 
-void AdaptiveCameraFOV::OnStart() {
+void AdaptiveCameraFOV::OnStart() { Fit(); }
+
+bool AdaptiveCameraFOV::Fit() {
     if (!_gameCamera) {
         Debug::LogError("AdaptiveCameraFOV on '" + Object().Name() + "': no camera on the object; nothing is fitted");
-        return;
+        return false;
     }
     // Equal reference ratios make the map divide by zero: keep the editor's camera values.
     if (!(std::isfinite(_referenseMinAspectRatio) && std::isfinite(_referenseMaxAspectRatio)) ||
@@ -24,7 +26,7 @@ void AdaptiveCameraFOV::OnStart() {
         Debug::LogError("AdaptiveCameraFOV on '" + Object().Name() +
                         "': _referenseMinAspectRatio and _referenseMaxAspectRatio must be two different numbers; "
                         "the camera keeps its own values");
-        return;
+        return false;
     }
     float aspect = static_cast<float>(engine::Screen::Height()) / static_cast<float>(engine::Screen::Width());
     aspect = Clamp(aspect, _referenseMinAspectRatio, _referenseMaxAspectRatio);
@@ -32,4 +34,5 @@ void AdaptiveCameraFOV::OnStart() {
         Map(aspect, _referenseMinAspectRatio, _referenseMaxAspectRatio, _referenseMinOrtoSize, _referenseMaxOrtoSize));
     _gameCamera->SetFieldOfView(Map(aspect, _referenseMinAspectRatio, _referenseMaxAspectRatio,
                                     _referenseMinFieldOfView, _referenseMaxFieldOfView));
+    return true;
 }

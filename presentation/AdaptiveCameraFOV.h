@@ -17,6 +17,8 @@ public:
     float _referenseMinFieldOfView = 42;
 
     engine::Camera* GameCamera() const { return _gameCamera.Get(); }
+    // The fit for the screen as it is now; the first frame runs it. False when it cannot map.
+    bool Fit();
 
     void RemapRefs(engine::RefRemapper& r) override { r(_gameCamera); }
 

@@ -9,7 +9,19 @@ GameSequence* TutorialObject::_gameSequence() const { return GameSequence::Insta
 
 void TutorialObject::RemapRefs(engine::RefRemapper& r) { r(_subscribedSequence); }
 
-void TutorialObject::OnStart() {
+void TutorialObject::OnStart() { Subscribe(); }
+
+void TutorialObject::Subscribe() {
+    if (Waiting()) return;
+    if (_disableAfterDrag) {
+        if (GameSequence* sequence = _gameSequence()) {
+            sequence->OnDragStart += engine::Bind(this, &TutorialObject::OnDragStart);
+            _subscribedSequence = sequence;
+            _waitingForDrag = true;
+            return;
+        }
+        // Without a board to pick blocks from, the first press is the moment.
+    }
     if (!_disableAfterMerge) {
         ServicesEvents::OnStartGame += engine::Bind(this, &TutorialObject::OnStartGame);
         _waitingForStart = true;
@@ -33,7 +45,10 @@ void TutorialObject::Unsubscribe() {
     if (_waitingForMerge)
         if (GameSequence* sequence = _subscribedSequence.Get())
             sequence->OnMerge -= engine::Bind(this, &TutorialObject::OnMerge);
-    _waitingForStart = _waitingForMerge = false;
+    if (_waitingForDrag)
+        if (GameSequence* sequence = _subscribedSequence.Get())
+            sequence->OnDragStart -= engine::Bind(this, &TutorialObject::OnDragStart);
+    _waitingForStart = _waitingForMerge = _waitingForDrag = false;
     _subscribedSequence.Reset(nullptr);
 }
 
@@ -50,4 +65,14 @@ void TutorialObject::OnStartGame() {
 void TutorialObject::OnMerge(Block*) {
     Disable();
     Unsubscribe();
+}
+
+void TutorialObject::OnDragStart(BlockBase*) {
+    Disable();
+    Unsubscribe();
+}
+
+void TutorialObject::Show() {
+    Object().SetActive(true);
+    Subscribe();
 }

@@ -13,6 +13,8 @@
 #include "presentation/Audio/AudioService.h"
 #include "presentation/InputService.h"
 #include "presentation/TransitionController.h"
+#include "presentation/UI/CanvasFit.h"
+#include "presentation/UI/PauseController.h"
 #include "presentation/UI/UIController.h"
 #include "presentation/UI/UIService.h"
 #include "services/AdsService.h"
@@ -80,6 +82,7 @@ void BuildUIScene(engine::Scene&) {
     canvas->scaleMode = engine::Canvas::ScaleMode::ScaleWithScreenSize;
     canvas->referenceResolution = {1080, 1920};
     canvas->matchWidthOrHeight = 0.5f;
+    root->AddComponent<CanvasFit>();
     engine::SceneObject* screens = engine::CreateUiObject("Screens", &root->GetTransform());
     screens->GetComponent<engine::RectTransform>()->Stretch();
 
@@ -87,10 +90,12 @@ void BuildUIScene(engine::Scene&) {
     controller->_container = screens->GetComponent<engine::RectTransform>();
     controller->_canvas = canvas;
     controller->_transition = BuildTransition();
-    for (const char* name : {ui::GAME_UI_TEMPLATE, ui::VICTORY_UI_TEMPLATE, ui::DEFEAT_UI_TEMPLATE, ui::TITLE_UI_TEMPLATE})
+    for (const char* name :
+         {ui::GAME_UI_TEMPLATE, ui::VICTORY_UI_TEMPLATE, ui::DEFEAT_UI_TEMPLATE, ui::TITLE_UI_TEMPLATE, ui::PAUSE_UI_TEMPLATE})
         if (engine::SceneObject* screen = engine::FindTemplate(name))
             controller->_uiScreens.emplace_back(screen->GetComponent<BaseUI>());
     root->AddComponent<UIService>();
+    root->AddComponent<PauseController>();
 
     engine::CreateObject("EventSystem")->AddComponent<engine::EventSystem>();
 }

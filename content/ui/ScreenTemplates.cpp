@@ -7,6 +7,7 @@
 #include "engine/ui/RectTransform.h"
 #include "presentation/BarItem.h"
 #include "presentation/UI/GameUI.h"
+#include "presentation/UI/HudRegion.h"
 #include "presentation/UI/LevelTextUI.h"
 #include "presentation/UI/Screens.h"
 
@@ -76,6 +77,7 @@ void BuildGameUI(SceneObject& root) {
     auto* screen = root.AddComponent<GameUI>();
 
     SceneObject* pill = Placed(&root, "Level", kTop, kTop, {380, 104}, {0, -48});
+    pill->AddComponent<HudRegion>();
     Picture(pill, PANEL_SPRITE, Color{0.12f, 0.14f, 0.32f, 0.5f}, true);
     SceneObject* levelText = Stretched(pill, "Text", 12);
     auto* levelLabel = pill->AddComponent<LevelTextUI>();
@@ -83,11 +85,13 @@ void BuildGameUI(SceneObject& root) {
 
     SceneObject* restart = Placed(&root, "Restart", {1, 1}, {1, 1}, {136, 144}, {-36, -28});
     screen->RestartButton = RoundButton(restart, palette::kOrange, RESTART_ICON_SPRITE);
+    restart->AddComponent<HudRegion>();
 
     SceneObject* bar = Node(&root, "Bar");
     bar->GetComponent<engine::RectTransform>()->Set({0, 1}, {1, 1}, kTop, {-72, 172}, {0, -196});
     Picture(bar, PANEL_SPRITE, Color{1, 1, 1, 0.38f}, true);
     bar->AddComponent<BarBackdrop>();
+    bar->AddComponent<HudRegion>();
     auto* layout = bar->AddComponent<engine::HorizontalLayoutGroup>();
     layout->padding = {20, 20, 20, 20};
     layout->spacing = 14;
@@ -136,8 +140,9 @@ Card BuildCard(SceneObject& root, const std::string& title, const Color& ribbon,
     return card;
 }
 
-// Three stars that pop in one after the other once the card is up.
-void Stars(Card& card) {
+// Three stars that pop in one after the other once the card is up; the victory screen colours
+// the ones the player earned.
+void Stars(Card& card, VictoryUI& screen) {
     SceneObject* stars = Placed(card.body, "Stars", kTop, kTop, {640, 240}, {0, -10});
     for (int i = 0; i < 3; ++i) {
         const float x = 200.0f * static_cast<float>(i - 1);
@@ -146,7 +151,7 @@ void Stars(Card& card) {
                                    {x, i == 1 ? 24.0f : -16.0f});
         star->GetTransform().SetLocalEulerAngles({0, 0, static_cast<float>(1 - i) * 12.0f});
         star->GetTransform().SetLocalScale({0, 0, 1});
-        Picture(star, STAR_SPRITE, Color::White());
+        screen._stars[static_cast<size_t>(i)] = Picture(star, STAR_SPRITE, Color::White());
         const float start = 0.3f + 0.16f * static_cast<float>(i);
         card.show.AddTransform("Panel/Body/Stars/Star" + std::to_string(i), AnimatedProperty::LocalScale,
                                Pop(start, 0.3f, 0, 1.35f), Pop(start, 0.3f, 0, 1.35f), {});
@@ -156,14 +161,15 @@ void Stars(Card& card) {
 void BuildVictoryUI(SceneObject& root) {
     Card card = BuildCard(root, "LEVEL COMPLETE!", palette::kPurple, Color{1, 0.92f, 0.55f, 0.7f});
     auto* screen = root.AddComponent<VictoryUI>();
-    Stars(card);
+    Stars(card, *screen);
     PlayOnShow(&root, std::move(card.show));
 
-    SceneObject* message = Placed(card.body, "Message", kCenter, kCenter, {680, 90}, {0, 40});
-    Label(message, "Every pair is home!", 54, palette::kInk);
+    SceneObject* message = Placed(card.body, "Message", kCenter, kCenter, {700, 90}, {0, 40});
+    screen->_message = Label(message, "Every pair is home!", 50, palette::kInk);
 
     SceneObject* next = Placed(card.body, "Next", kBottom, kBottom, {620, 178}, {0, 150});
     screen->NextButton = RaisedButton(next, palette::kGreen, "NEXT", NEXT_ICON_SPRITE);
+    screen->_nextLabel = next->GetComponentInChildren<engine::Text>();
     SceneObject* restart = Placed(card.body, "Restart", kBottom, kBottom, {380, 124}, {0, 0});
     screen->RestartButton = RaisedButton(restart, palette::kBlue, "REPLAY");
 }
@@ -182,6 +188,48 @@ void BuildDefeatUI(SceneObject& root) {
     screen->RestartButton = RaisedButton(retry, palette::kGreen, "TRY AGAIN", RESTART_ICON_SPRITE);
     SceneObject* skip = Placed(card.body, "Next", kBottom, kBottom, {380, 124}, {0, 0});
     screen->NextButton = RaisedButton(skip, palette::kBlue, "SKIP");
+}
+
+// The pause panel: the dimmed game and a card of five entries, one under the other.
+void BuildPauseUI(SceneObject& root) {
+    root.AddComponent<engine::RectTransform>()->Stretch();
+    auto* screen = root.AddComponent<PauseUI>();
+    Picture(Stretched(&root, "Dim"), nullptr, palette::kDim, false, true);
+    SceneObject* panel = Placed(&root, "Panel", kCenter, kCenter, {760, 1180}, {0, 0});
+    Picture(panel, PANEL_SPRITE, Color::White(), true);
+    SceneObject* header = Placed(panel, "Header", kTop, kCenter, {660, 150}, {0, -6});
+    Picture(header, BUTTON_SPRITE, palette::kPurple, true);
+    SceneObject* headerText = Stretched(header, "Text");
+    headerText->GetComponent<engine::RectTransform>()->Set({0, 0}, {1, 1}, kCenter, {-80, -50}, {0, 8});
+    Label(headerText, "PAUSED", 72, Color::White());
+
+    struct Entry {
+        const char* name;
+        const char* label;
+        Color color;
+        engine::Ref<engine::Button>* button;
+        engine::Ref<engine::Text>* text;
+    };
+    const Entry entries[] = {
+        {"Resume", "RESUME", palette::kGreen, &screen->ResumeButton, nullptr},
+        {"Restart", "RESTART", palette::kOrange, &screen->RestartButton, nullptr},
+        {"Sound", "SOUND: ON", palette::kBlue, &screen->SoundButton, &screen->_soundLabel},
+        {"Language", "English", palette::kBlue, &screen->LanguageButton, &screen->_languageLabel},
+        {"Quit", "QUIT", palette::kRed, &screen->QuitButton, nullptr},
+    };
+    float y = -210;
+    for (const Entry& e : entries) {
+        SceneObject* o = Placed(panel, e.name, kTop, kTop, {600, 150}, {0, y});
+        *e.button = RaisedButton(o, e.color, e.label);
+        if (e.text) *e.text = o->GetComponentInChildren<engine::Text>();
+        y -= 182;
+    }
+
+    AnimationClip show("Show", false);
+    show.AddColor("Dim", Hold(palette::kDim.r), Hold(palette::kDim.g), Hold(palette::kDim.b),
+                  Keys({{0, 0}, {0.2f, palette::kDim.a}}));
+    show.AddTransform("Panel", AnimatedProperty::LocalScale, Pop(0, 0.3f, 0.7f, 1.04f), Pop(0, 0.3f, 0.7f, 1.04f), {});
+    PlayOnShow(&root, std::move(show));
 }
 
 void BuildTitleUI(SceneObject& root) {
@@ -217,6 +265,7 @@ void RegisterScreenTemplates() {
     world.RegisterTemplateBuilder(VICTORY_UI_TEMPLATE, BuildVictoryUI);
     world.RegisterTemplateBuilder(DEFEAT_UI_TEMPLATE, BuildDefeatUI);
     world.RegisterTemplateBuilder(TITLE_UI_TEMPLATE, BuildTitleUI);
+    world.RegisterTemplateBuilder(PAUSE_UI_TEMPLATE, BuildPauseUI);
 }
 
 }  // namespace content::ui

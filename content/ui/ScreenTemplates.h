@@ -8,6 +8,7 @@ inline constexpr const char* GAME_UI_TEMPLATE = "GameUI";
 inline constexpr const char* VICTORY_UI_TEMPLATE = "VictoryUI";
 inline constexpr const char* DEFEAT_UI_TEMPLATE = "DefeatUI";
 inline constexpr const char* TITLE_UI_TEMPLATE = "TitleUI";
+inline constexpr const char* PAUSE_UI_TEMPLATE = "PauseUI";
 
 // Registers the screen templates (and draws the interface's pictures on first use).
 void RegisterScreenTemplates();

@@ -1,7 +1,12 @@
 #pragma once
 // The simple screens: the title, victory and defeat screens, each a few buttons the game service
 // listens to. The game screen, with its collected-items bar, is in GameUI.h.
+#include <array>
+#include <string>
+
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "presentation/UI/BaseUI.h"
 
 // Nothing in the game shows it or listens to its button: it is there for builds that open with
@@ -13,14 +18,65 @@ public:
     void RemapRefs(engine::RefRemapper& r) override { r(TapToStartButton); }
 };
 
+// The victory card. Each time it is shown it reads the level just won: its stars come from the
+// moves the player made against the level's par, the message says how it went, and after the
+// last level of the order it says so and offers to play them all again.
 class VictoryUI : public engine::ComponentT<VictoryUI, BaseUI> {
 public:
     engine::Ref<engine::Button> NextButton;
     engine::Ref<engine::Button> RestartButton;
+    // Editor values: the three stars, the message under them and the next button's label.
+    std::array<engine::Ref<engine::Image>, 3> _stars;
+    engine::Ref<engine::Text> _message;
+    engine::Ref<engine::Text> _nextLabel;
+    engine::Color _earnedStar{1, 1, 1, 1};
+    engine::Color _missedStar{0.42f, 0.45f, 0.58f, 0.45f};
+
+    // Three at par or better, two up to twice the par, one beyond. A level without a par (0)
+    // gives three.
+    static int StarsFor(int moves, int par);
+    // The message under the stars, for `moves` against `par` (0: none known).
+    static std::string ResultText(int moves, int par);
+
+    void SetActive(bool active) override;
+    int ShownStars() const { return _shownStars; }
 
     void RemapRefs(engine::RefRemapper& r) override {
         r(NextButton);
         r(RestartButton);
+        for (auto& star : _stars) r(star);
+        r(_message);
+        r(_nextLabel);
+    }
+
+private:
+    int _shownStars = 0;
+};
+
+// The pause panel, over everything while the game is paused: resume, restart, sound on and off,
+// the language, and leaving the game. The pause controller shows and hides it.
+class PauseUI : public engine::ComponentT<PauseUI, BaseUI> {
+public:
+    engine::Ref<engine::Button> ResumeButton;
+    engine::Ref<engine::Button> RestartButton;
+    engine::Ref<engine::Button> SoundButton;
+    engine::Ref<engine::Button> LanguageButton;
+    engine::Ref<engine::Button> QuitButton;
+    engine::Ref<engine::Text> _soundLabel;
+    engine::Ref<engine::Text> _languageLabel;
+
+    // Writes the sound and language entries as the services have them now.
+    void Refresh();
+    void SetActive(bool active) override;
+
+    void RemapRefs(engine::RefRemapper& r) override {
+        r(ResumeButton);
+        r(RestartButton);
+        r(SoundButton);
+        r(LanguageButton);
+        r(QuitButton);
+        r(_soundLabel);
+        r(_languageLabel);
     }
 };
 

@@ -60,6 +60,7 @@ BaseUI* UIController::ScreenOf(Screen screen) const {
         case Screen::Defeat: return Get<DefeatUI>();
         // The debug overlay is a screen of its own, not made here.
         case Screen::Debug: return nullptr;
+        case Screen::Pause: return Get<PauseUI>();
     }
     return nullptr;
 }
@@ -83,6 +84,8 @@ engine::Button* UIController::RestartButton(Screen screen) const {
         if (const auto* s = Get<DefeatUI>()) return s->RestartButton.Get();
     if (screen == Screen::Game)
         if (const auto* s = Get<GameUI>()) return s->RestartButton.Get();
+    if (screen == Screen::Pause)
+        if (const auto* s = Get<PauseUI>()) return s->RestartButton.Get();
     return nullptr;
 }
 
