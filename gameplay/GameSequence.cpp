@@ -381,6 +381,8 @@ void GameSequence::OnGameVictory() {
 engine::Routine GameSequence::GameFlow() {
     engine::Ref<engine::Camera> camera = engine::Camera::Main();
     for (;;) {
+        // One press is one move, however many blocks the finger picks up on its way.
+        if (!Pressed()) _pressCounted = false;
         co_await engine::Until(Pressed);
         // The level's camera may come later than the controller; without one nothing is picked.
         if (!camera) camera = engine::Camera::Main();
@@ -402,7 +404,8 @@ engine::Routine GameSequence::GameFlow() {
 
         engine::Ref<BlockBase> dragged = picked;
         picked->StartDrag(PointOnBoard(*camera, *picked), false);
-        ++_movesCount;
+        if (!_pressCounted) ++_movesCount;
+        _pressCounted = true;
         OnDragStart.Raise(picked);
         do {
             if (!camera) break;

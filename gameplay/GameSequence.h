@@ -102,7 +102,7 @@ public:
     const std::vector<engine::Ref<BlockBase>>& Blocks() const { return _blocks; }
     int LinksCount() const { return _linksCount; }
     int MergesCount() const { return _mergesCount; }
-    // Blocks picked up by the player so far: the level's move count.
+    // Presses that picked a block up so far: the level's move count.
     int MovesCount() const { return _movesCount; }
     int CurrentItemId() const { return _currentItemId; }
     int CurrentBlockMaterial() const { return _currentBlockMaterial; }
@@ -129,6 +129,7 @@ private:
     int _linksCount = 0;
     int _mergesCount = 0;
     int _movesCount = 0;
+    bool _pressCounted = false;
     // Cell -> index into _gridPositions, for the lookups of every released block.
     GridMap<size_t> _cellIndex;
     bool _gameInited = false;

@@ -13,7 +13,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/UiTypes.h"
 
-class AdaptiveCameraFOV;
+#include "presentation/AdaptiveCameraFOV.h"
 
 class BoardFit : public engine::ComponentT<BoardFit> {
 public:

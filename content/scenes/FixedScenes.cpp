@@ -6,6 +6,7 @@
 #include "core/Startup/TargetFramerate.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
@@ -15,6 +16,9 @@
 #include "presentation/TransitionController.h"
 #include "presentation/UI/CanvasFit.h"
 #include "presentation/UI/PauseController.h"
+#include "presentation/UI/SplashProgress.h"
+#include "content/ui/Art.h"
+#include "content/ui/Widgets.h"
 #include "presentation/UI/UIController.h"
 #include "presentation/UI/UIService.h"
 #include "services/AdsService.h"
@@ -34,9 +38,41 @@ void BuildStartupScene(engine::Scene&) {
     boot->AddComponent<TargetFramerate>();
 }
 
+// The game's sky, which the splash and the cover of scene switches share with the levels: a
+// switch fades to the game's own background, never to a blank screen.
+const engine::Color kSky{0.60f, 0.81f, 0.97f, 1};
+
+// The splash: the title art on the sky, and a bar that fills over the splash's second (and keeps
+// breathing while the start-up still waits for the remote configuration).
 void BuildSplashScene(engine::Scene&) {
-    // The splash picture comes with the renderer; the scene itself is what the start-up waits on.
-    engine::CreateObject("Splash");
+    using namespace ui;
+    RegisterUiArt();
+    // The levels' own sky behind the title.
+    auto* camera = engine::CreateObject("Splash Camera")->AddComponent<engine::Camera>();
+    camera->IsMain = true;
+    camera->ClearFlags = engine::CameraClear::Sky;
+    engine::SceneObject* root = engine::CreateUiObject("Splash");
+    auto* canvas = root->AddComponent<engine::Canvas>();
+    canvas->scaleMode = engine::Canvas::ScaleMode::ScaleWithScreenSize;
+    canvas->referenceResolution = {1080, 1920};
+    canvas->sortingOrder = -20;
+    root->AddComponent<CanvasFit>();
+    Picture(Placed(root, "Glow", {0.5f, 0.5f}, {0.5f, 0.5f}, {1300, 1300}, {0, 200}), GLOW_SPRITE, Color{1, 1, 1, 0.45f});
+    for (int i = 0; i < 2; ++i)
+        Picture(Placed(root, "Pair" + std::to_string(i), {0.5f, 0.5f}, {0.5f, 0.5f}, {230, 230},
+                       {i == 0 ? -180.0f : 180.0f, 400}),
+                ItemIconName(i == 0 ? 0 : 1), Color::White());
+    Label(Placed(root, "Title", {0.5f, 0.5f}, {0.5f, 0.5f}, {960, 230}, {0, 150}), "TETHER", 210, Color::White());
+    Label(Placed(root, "Tagline", {0.5f, 0.5f}, {0.5f, 0.5f}, {900, 90}, {0, 0}), "Bring every pair together", 56,
+          Color{0.22f, 0.32f, 0.62f, 1});
+    SceneObject* track = Placed(root, "Progress", {0.5f, 0.5f}, {0.5f, 0.5f}, {560, 44}, {0, -260});
+    Picture(track, PANEL_SPRITE, Color{1, 1, 1, 0.35f}, true);
+    SceneObject* fill = Stretched(track, "Fill", 6);
+    auto* fillRect = fill->GetComponent<engine::RectTransform>();
+    fillRect->Set({0, 0}, {0, 1}, {0, 0.5f}, {0, -12}, {0, 0});
+    Picture(fill, PANEL_SPRITE, palette::kGreen, true);
+    auto* progress = root->AddComponent<SplashProgress>();
+    progress->_fill = fillRect;
 }
 
 void BuildServicesScene(engine::Scene&) {
@@ -58,15 +94,15 @@ void BuildServicesScene(engine::Scene&) {
     add("AnalyticsEvents")->AddComponent<AnalyticsEvents>();
 }
 
-// The cover of scene switches: a canvas above every screen with one black image over the whole
-// screen, disabled (not drawn, not hit) while no switch runs.
+// The cover of scene switches: a canvas above every screen with one image of the game's sky over
+// the whole screen, disabled (not drawn, not hit) while no switch runs.
 static TransitionController* BuildTransition() {
     engine::SceneObject* canvas = engine::CreateUiObject("Transition");
     canvas->AddComponent<engine::Canvas>()->sortingOrder = 1000;
     engine::SceneObject* cover = engine::CreateUiObject("TransitionImage", &canvas->GetTransform());
     cover->GetComponent<engine::RectTransform>()->Stretch();
     auto* image = cover->AddComponent<engine::Image>();
-    image->SetColor({0.06f, 0.07f, 0.1f, 0});
+    image->SetColor({kSky.r, kSky.g, kSky.b, 0});
     auto* transition = canvas->AddComponent<TransitionController>();
     transition->TransitionImage = image;
     return transition;

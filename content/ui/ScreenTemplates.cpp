@@ -169,7 +169,7 @@ void BuildVictoryUI(SceneObject& root) {
 
     SceneObject* next = Placed(card.body, "Next", kBottom, kBottom, {620, 178}, {0, 150});
     screen->NextButton = RaisedButton(next, palette::kGreen, "NEXT", NEXT_ICON_SPRITE);
-    screen->_nextLabel = next->GetComponentInChildren<engine::Text>();
+    screen->_nextLabel = next->GetComponentInChildren<engine::Text>(true);
     SceneObject* restart = Placed(card.body, "Restart", kBottom, kBottom, {380, 124}, {0, 0});
     screen->RestartButton = RaisedButton(restart, palette::kBlue, "REPLAY");
 }
@@ -221,7 +221,7 @@ void BuildPauseUI(SceneObject& root) {
     for (const Entry& e : entries) {
         SceneObject* o = Placed(panel, e.name, kTop, kTop, {600, 150}, {0, y});
         *e.button = RaisedButton(o, e.color, e.label);
-        if (e.text) *e.text = o->GetComponentInChildren<engine::Text>();
+        if (e.text) *e.text = o->GetComponentInChildren<engine::Text>(true);
         y -= 182;
     }
 

@@ -8,5 +8,7 @@ void CanvasFit::OnUpdate() {
     if (!canvas || !(canvas->referenceResolution.x > 0) || !(canvas->referenceResolution.y > 0)) return;
     const float reference = canvas->referenceResolution.y / canvas->referenceResolution.x;
     const float aspect = static_cast<float>(engine::Screen::Height()) / static_cast<float>(engine::Screen::Width());
-    canvas->matchWidthOrHeight = aspect >= reference ? 0.0f : 1.0f;
+    // Mostly the height on a wide window: the interface keeps a readable size without growing
+    // into the board.
+    canvas->matchWidthOrHeight = aspect >= reference ? 0.0f : 0.75f;
 }
