@@ -198,6 +198,11 @@ bool OpenWindow(Window& w, const RunOptions& options, std::string& error) {
     }
     // Small enough for every shape the layout serves (1:3 to 3:1 from 300 px on its short side).
     SDL_SetWindowMinimumSize(w.window, 150, 150);
+    // A window far larger than any display shows nothing more and costs the driver a back buffer
+    // of its size: at most the display, and never less than 4K.
+    SDL_Rect bounds{0, 0, 0, 0};
+    SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(w.window), &bounds);
+    SDL_SetWindowMaximumSize(w.window, std::max(kMaxScreenSide, bounds.w), std::max(kMaxScreenSide, bounds.h));
     w.context = SDL_GL_CreateContext(w.window);
     if (!w.context) {
         error = std::string("cannot make an OpenGL 3.3 core context: ") + SDL_GetError();
@@ -266,6 +271,8 @@ void CloseWindow(Window& w) {
     if (w.window) SDL_DestroyWindow(w.window);
     w = Window{};
 }
+
+Window* g_window = nullptr;  // the open window, for the window controls below
 
 // Real desktop full screen and back to the window as it was. The layout follows the size the
 // window really gets, read again every frame, not the size asked for.
@@ -446,11 +453,37 @@ int RunGame(const RunOptions& options, const InputScript* script, const std::fun
     std::string audioError;
     if (!Audio::OpenDevice(audioError))
         log::Warning("audio: " + audioError + "; the game runs silent");
+    g_window = &w;
     const int status = RunInWindow(w, options, script, afterFrame);
+    g_window = nullptr;
     Audio::CloseDevice();
     CloseWindow(w);
     return status;
 }
+
+bool ResizeWindow(int width, int height) {
+    if (!g_window) return false;
+    if (g_window->fullscreen) ToggleFullscreen(*g_window);
+    SDL_SetWindowSize(g_window->window, std::max(1, width), std::max(1, height));
+    g_window->UpdateSizes();
+    return true;
+}
+
+bool SetWindowMinimized(bool minimized) {
+    if (!g_window) return false;
+    if (minimized) SDL_MinimizeWindow(g_window->window);
+    else SDL_RestoreWindow(g_window->window);
+    g_window->UpdateSizes();
+    return true;
+}
+
+bool ToggleWindowFullscreen() {
+    if (!g_window) return false;
+    ToggleFullscreen(*g_window);
+    return true;
+}
+
+bool WindowIsFullscreen() { return g_window && g_window->fullscreen; }
 
 void SimulateContextLoss() {
     SDL_Event e{};

@@ -28,6 +28,13 @@ int RunGame(const RunOptions& options, const InputScript* script,
 // result is logged; false at once when another request is pending.
 bool RequestScreenshot(const std::string& path);
 
+// The open window (false, doing nothing, when the run has none): its size in window units, the
+// system's minimise and restore, and F11's full screen.
+bool ResizeWindow(int width, int height);
+bool SetWindowMinimized(bool minimized);
+bool ToggleWindowFullscreen();
+bool WindowIsFullscreen();
+
 // Makes the window driver act as if the driver had reset its GL context (tests of the recovery).
 void SimulateContextLoss();
 

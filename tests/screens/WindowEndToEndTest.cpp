@@ -17,6 +17,8 @@
 #include "engine/core/Screen.h"
 #include "engine/render/Camera.h"
 #include "gameplay/BlockBase.h"
+#include "presentation/BoardFit.h"
+#include "presentation/UI/HudRegion.h"
 #include "presentation/UI/LevelTextUI.h"
 
 namespace {
@@ -207,3 +209,121 @@ TEST_F(WindowEndToEndTest, TheFirstLevelIsWonByDraggingAndTheVictoryScreensNextB
 }
 
 }  // namespace
+
+// Whatever the player does to the window, the game keeps running and lays itself out again: a
+// window dragged down to nothing or up to an absurd size, minimised and restored, full screen and
+// back, a GL context the driver threw away, a drag let go outside the window.
+TEST_F(WindowEndToEndTest, TheGameKeepsRunningThroughAnyWindowShapeFullScreenMinimisingAndALostContext) {
+    fs::create_directories(ShotFolder());
+    const fs::path full = ShotFolder() / "full-screen.png";
+    const fs::path wide = ShotFolder() / "wide-window.png";
+    const fs::path recovered = ShotFolder() / "after-context-loss.png";
+    for (const fs::path& p : {full, wide, recovered}) fs::remove(p);
+
+    engine::RunOptions options;
+    options.width = 540;
+    options.height = 960;
+    options.frames = 3000;
+    engine::Screen::SetSize(options.width, options.height);
+    RegisterShippedGame();
+    engine::SceneManager::Get().Boot(0);
+
+    bool windowed = false;
+    Timeline run;
+    run.Then([&] { return LevelReady(setUps, 1); });
+    run.Pause(10);
+    auto resize = [&](int w, int h) {
+        run.Then([&windowed, w, h] {
+            windowed = engine::ResizeWindow(w, h);
+            if (!windowed) engine::Screen::SetSize(w, h);
+            return true;
+        });
+        run.Pause(10);
+    };
+    auto boardBetweenTheBars = [](const char* when) {
+        return [when] {
+            auto* fit = engine::Camera::Main()->Object().GetComponent<BoardFit>();
+            const engine::UiRect board = fit ? fit->BoardScreenRect() : engine::UiRect{};
+            const engine::UiRect band = HudRegion::FreeBand(static_cast<float>(engine::Screen::Width()),
+                                                            static_cast<float>(engine::Screen::Height()));
+            EXPECT_FALSE(board.Empty()) << when;
+            EXPECT_GE(board.y, band.y - 1) << when << ": the board runs under the hint";
+            EXPECT_LE(board.YMax(), band.YMax() + 1) << when << ": the board runs under the bar";
+            EXPECT_GE(board.x, -1.0f) << when;
+            EXPECT_LE(board.XMax(), static_cast<float>(engine::Screen::Width()) + 1) << when;
+            return true;
+        };
+    };
+    resize(1, 1);
+    resize(20000, 20000);
+    run.Then([&windowed] {
+        // A real window draws at most 4K and scales the picture up.
+        if (windowed) {
+            EXPECT_LE(std::max(engine::Screen::Width(), engine::Screen::Height()), 4096);
+        }
+        return true;
+    });
+    resize(1000, 350);
+    run.Then(boardBetweenTheBars("1000x350"));
+    run.Shot(wide);
+    run.Then([] {
+        engine::SetWindowMinimized(true);
+        return true;
+    });
+    run.Pause(10);
+    run.Then([] {
+        engine::SetWindowMinimized(false);
+        return true;
+    });
+    resize(540, 960);
+    run.Then(boardBetweenTheBars("back to 540x960"));
+
+    int windowedWidth = 0;
+    run.Then([&] {
+        windowedWidth = engine::Screen::Width();
+        if (windowed) engine::ToggleWindowFullscreen();
+        return true;
+    });
+    run.Pause(30);
+    run.Then([&] {
+        if (windowed) {
+            EXPECT_TRUE(engine::WindowIsFullscreen());
+        }
+        return true;
+    });
+    run.Then(boardBetweenTheBars("full screen"));
+    run.Shot(full);
+    run.Then([&] {
+        if (windowed) engine::ToggleWindowFullscreen();
+        return true;
+    });
+    run.Pause(30);
+    run.Then([&] {
+        EXPECT_FALSE(engine::WindowIsFullscreen());
+        EXPECT_EQ(engine::Screen::Width(), windowedWidth) << "the second F11 did not give the window back";
+        if (windowed) engine::SimulateContextLoss();
+        return true;
+    });
+    run.Pause(20);
+    run.Shot(recovered);
+
+    // A drag let go outside the window ends there.
+    run.MouseDrag([] { return OnScreen(BoardBlock(0).Position()); }, [] { return Vec2(-60, -60); }, 10);
+    run.Pause(5);
+    run.Then([] {
+        EXPECT_FALSE(Services::Input()->IsPressed()) << "the drag outlived its release outside the window";
+        return true;
+    });
+
+    const int status = engine::RunGame(options, nullptr, [&] { return run.AfterFrame(); });
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(run.at, run.steps.size()) << "the run stopped at step " << run.at << " of " << run.steps.size();
+
+    // The frame after the lost context shows the game again: the sky at the top, not black.
+    Shot shot;
+    if (shot.Read(recovered)) {
+        const engine::Color sky = shot.At({static_cast<float>(engine::Screen::Width()) * 0.5f,
+                                           static_cast<float>(engine::Screen::Height()) * 0.6f});
+        EXPECT_GT(sky.b, 0.5f) << "the picture after the lost context is not the game";
+    }
+}
