@@ -56,8 +56,11 @@ void TutorialHand::OnUpdate() {
     if (!rect || !image) return;
     Vec2 from, to;
     const engine::Canvas* canvas = engine::Canvas::InParents(Object());
+    engine::RectTransform* ghost = _ghost.Get();
+    engine::Image* ghostImage = ghost ? ghost->Object().GetComponent<engine::Image>() : nullptr;
     if (!canvas || !StartScreenPoint(from) || !EndScreenPoint(to)) {
         image->SetColor({1, 1, 1, 0});
+        if (ghostImage) ghostImage->SetColor({1, 1, 1, 0});
         return;
     }
     _time += engine::Time::DeltaTime();
@@ -87,6 +90,23 @@ void TutorialHand::OnUpdate() {
     rect->SetAnchoredPosition((screen - centre) / factor);
     GetTransform().SetLocalScale({scale, scale, 1});
     image->SetColor({1, 1, 1, alpha});
+    if (ghost && ghostImage) {
+        // One cell on the screen: the distance between the cell's centre and the next one's.
+        Vec3 cell, end;
+        const GameSequence* level = GameSequence::Instance.Get();
+        float side = 0;
+        if (level && WorldPoints(cell, end)) {
+            const engine::Camera* camera = engine::Camera::Main();
+            const Vec2 a(camera->WorldToScreenPoint(cell));
+            const Vec2 b(camera->WorldToScreenPoint(cell + Vec3(level->LevelScaleFactor, 0, 0)));
+            side = glm::distance(a, b) * 0.9f / factor;
+        }
+        ghost->SetSizeDelta({side, side});
+        ghost->SetAnchoredPosition((screen - centre) / factor);
+        // The block is carried only while the hand is down.
+        const bool carrying = t >= _pressTime && t < _pressTime + _dragTime + _liftTime * 0.5f;
+        ghostImage->SetColor({1, 1, 1, carrying ? _ghostAlpha : _ghostAlpha * alpha * 0.5f});
+    }
 }
 
 void HintReturn::OnUpdate() {

@@ -9,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/ui/RectTransform.h"
 #include "gameplay/GridPosition.h"
 
 class TutorialObject;
@@ -22,11 +23,16 @@ public:
     float _dragTime = 1.2f;
     float _liftTime = 0.4f;
     float _restTime = 0.65f;
+    // A faint outline of the block that travels under the hand, one cell in size (may be unset).
+    engine::Ref<engine::RectTransform> _ghost;
+    float _ghostAlpha = 0.55f;
 
     // The screen points (pixels from the bottom-left) the gesture starts and ends at now; false
     // before the board is built.
     bool StartScreenPoint(engine::Vec2& out) const;
     bool EndScreenPoint(engine::Vec2& out) const;
+
+    void RemapRefs(engine::RefRemapper& r) override { r(_ghost); }
 
 protected:
     void OnEnable() override { _time = 0; }

@@ -43,9 +43,12 @@ void BuildHint(const TutorialHintData& hint, int index, const LevelMove* move) {
     clip.AddTransform("Bubble", AnimatedProperty::LocalScale, Keys({{0, 1}, {1.2f, 1.03f}, {2.4f, 1}}),
                       Keys({{0, 1}, {1.2f, 1.03f}, {2.4f, 1}}), {});
     if (hint.Finger && move) {
+        SceneObject* ghost = Placed(root, "Ghost", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+        Picture(ghost, SLOT_SPRITE, Color{1, 1, 1, 0}, true);
         SceneObject* finger = Placed(root, "Finger", {0.5f, 0.5f}, {0.5f, 0.5f}, {170, 170}, {0, 0});
         Picture(finger, TOUCH_SPRITE, Color{1, 1, 1, 0});
         auto* hand = finger->AddComponent<TutorialHand>();
+        hand->_ghost = ghost->GetComponent<engine::RectTransform>();
         hand->_press = {move->Press.x, move->Press.y};
         hand->_release = {move->Release.x, move->Release.y};
     } else if (hint.Finger) {
