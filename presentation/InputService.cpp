@@ -51,14 +51,9 @@ void InputService::TouchInput() {
 }
 
 void InputService::EditorInput() {
-    // The mouse asks every frame: dragging the held button onto a control ends the press. A
-    // press that went down on a control stays the control's until the button is let go, as a
-    // finger's does: sliding off a button onto the board must not drag a block.
-    const bool held = Input::GetMouseButton(0);
-    const bool overControl = IsPointerOverControl && IsPointerOverControl(MousePointerId());
-    if (Input::GetMouseButtonDown(0)) _mouseDownOnControl = overControl;
-    if (!held) _mouseDownOnControl = false;
-    const bool click = held && !overControl && !_mouseDownOnControl;
+    // The mouse asks every frame: dragging the held button onto a control ends the press, and
+    // moving it off the control again presses again.
+    const bool click = Input::GetMouseButton(0) && !(IsPointerOverControl && IsPointerOverControl(MousePointerId()));
     _point = Input::MousePosition();
     ProcessInput(click);
 }

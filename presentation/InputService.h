@@ -1,7 +1,7 @@
 #pragma once
 // The player's finger as one simple pointer: pressed or not, where, and the start, every frame
-// and the end of a press. A press that begins on a user-interface control never reaches the
-// board, for as long as that finger stays down.
+// and the end of a press. A finger that lands on a user-interface control never reaches the
+// board, for as long as it stays down; the mouse is off the board only while it is over one.
 //
 // Two readings: the touch reading wherever touches arrive, the mouse reading on a desktop that
 // has given no touch so far. The first touch switches the service to touches for the rest of
@@ -51,6 +51,4 @@ private:
     bool _pressed = false;
     // A touch that began off the user interface is being followed.
     bool _allowTouch = false;
-    // The held mouse button went down over a control.
-    bool _mouseDownOnControl = false;
 };

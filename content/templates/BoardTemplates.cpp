@@ -34,15 +34,31 @@ using engine::Vec3;
 constexpr float BLOCK_CORE = 0.8f;
 constexpr float BLOCK_EDGE_RADIUS = 0.05f;
 
-void BuildMatchingBlock(engine::SceneObject& root) {
-    root.SetLayer(BLOCK_LAYER);
+// Every block of the board keeps to its grid: a knock from a dragged neighbour never turns it,
+// and the speed a knock leaves dies out within a second instead of carrying the block off its
+// cell for good. Each physics step the damping takes a sixth off the speed: a dragged block
+// makes up the sixth of its step it lost in the next two steps (it stays under the finger),
+// while a resting block's knock is down to a hundredth within half a second.
+constexpr float BLOCK_DRAG = 10;
+// Nearly frictionless: a block pushed along a row of others slides past them instead of
+// catching on their corners.
+constexpr float BLOCK_FRICTION = 0.05f;
+
+void SetUpBlockBody(engine::SceneObject& root) {
     auto* body = root.AddComponent<engine::Rigidbody2D>();
     body->SetMass(1);
+    body->SetDrag(BLOCK_DRAG);
     body->SetAngularDrag(2);
+    body->SetFreezeRotation(true);
     auto* box = root.AddComponent<engine::BoxCollider2D>();
     box->SetSize({BLOCK_CORE, BLOCK_CORE});
     box->SetEdgeRadius(BLOCK_EDGE_RADIUS);
-    box->SetFriction(0.2f);
+    box->SetFriction(BLOCK_FRICTION);
+}
+
+void BuildMatchingBlock(engine::SceneObject& root) {
+    root.SetLayer(BLOCK_LAYER);
+    SetUpBlockBody(root);
     // The pair's tie is a rope the main block switches on once both blocks are placed. The two
     // blocks pass through each other: they must be able to close in below the merge distance
     // however large the board's scale makes them.
@@ -86,14 +102,8 @@ void BuildCellMarker(engine::SceneObject& root) {
 // start kinematic: a dragged block pushing into one moves only itself.
 void BuildObstacleBlock(engine::SceneObject& root, meshes::BlockKind kind) {
     root.SetLayer(BLOCK_LAYER);
-    auto* body = root.AddComponent<engine::Rigidbody2D>();
-    body->SetMass(1);
-    body->SetAngularDrag(2);
-    body->SetKinematic(true);
-    auto* box = root.AddComponent<engine::BoxCollider2D>();
-    box->SetSize({BLOCK_CORE, BLOCK_CORE});
-    box->SetEdgeRadius(BLOCK_EDGE_RADIUS);
-    box->SetFriction(0.2f);
+    SetUpBlockBody(root);
+    root.GetComponent<engine::Rigidbody2D>()->SetKinematic(true);
     meshes::SetUpBlockRenderer(*root.AddComponent<engine::MeshRenderer>(), kind);
     engine::SceneObject* pick = engine::CreateObject("Pick", &root.GetTransform());
     pick->AddComponent<engine::BoxCollider>()->SetSize({0.9f, 0.9f, 0.9f});
@@ -111,6 +121,8 @@ void BuildDeathBlock(engine::SceneObject& root) {
     body->SetGravityScale(3);
     body->SetDrag(0.5f);
     body->SetMass(2);
+    // Off the board it may tumble as it falls.
+    body->SetFreezeRotation(false);
     root.AddComponent<DeathBlock>();
 }
 

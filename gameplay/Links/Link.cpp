@@ -51,7 +51,11 @@ void Link::Init(Block* first, Block* second) {
     _firstBlock = first;
     _secondBlock = second;
     engine::Transform& t = GetTransform();
-    t.SetLocalScale(t.LocalScale() * ext::Clamp01(LevelScale()));
+    const float s = LevelScale();
+    t.SetLocalScale(t.LocalScale() * ext::Clamp01(s));
+    // The rest distance is a distance between blocks, and blocks stand s apart: unscaled, a
+    // link on a wide board would read as stretched while its pair stands still.
+    _minDistance *= s;
     _inited = true;
 }
 

@@ -30,7 +30,8 @@ public:
     std::vector<engine::Ref<engine::SceneObject>> _bones;
     // Strain (0 to 1) over the normalised stretch.
     engine::AnimationCurve _pullCurve;
-    // The block distance at which the stretch is 0.
+    // The block distance at which the stretch is 0, in cells: Init scales it by the board's
+    // scale, as every other length of the board.
     float _minDistance = 1;
     // Only the template sets it: the bones sit a little deeper.
     bool _pull = false;
@@ -42,7 +43,8 @@ public:
     bool _inited = false;
     int _pullBlendshapeIndex = 0;
 
-    // With the main block first. Boards scaled above 1 keep the link at its template size.
+    // With the main block first. Boards scaled above 1 keep the link at its template size; the
+    // rest distance follows the board's scale.
     void Init(Block* first, Block* second);
 
     static ::GameSequence* GameSequence();

@@ -81,26 +81,35 @@ TEST_F(LinkTest, BonesLieEvenlyAlongThePairBehindTheBoardFacingTheCamera) {
 }
 
 TEST_F(LinkTest, StrainReadsTheCurveFromTheRestDistanceToTheFullLengthAndBeyond) {
-    Pair({0, 0}, {3, 0});
-    Link* link = MakeLink();
-    auto* renderer = link->_meshRenderer.Get();
-    ASSERT_NE(renderer, nullptr);
-    ASSERT_EQ(link->_pullBlendshapeIndex, renderer->sharedMesh->GetBlendShapeIndex("Key 1"));
-    ASSERT_GE(link->_pullBlendshapeIndex, 0) << "the template's mesh has the strain shape";
-    // A straight line through (0, 0) and (1, 1) that goes on past 1, to see the reading itself.
-    link->_pullCurve = engine::AnimationCurve::Linear(0, 0, 2, 2);
-    link->_minDistance = 1;
-    link->Init(first, second);
-    first->MaxDistance = 3;
-    struct Case {
-        float distance;
-        float weight;
-    };
-    for (const Case c : {Case{1, 0}, Case{3, 100}, Case{4, 150}, Case{2, 50}}) {
-        SCOPED_TRACE(c.distance);
-        first->CurrentDistance = c.distance;
-        Frames(1);
-        EXPECT_NEAR(renderer->GetBlendShapeWeight(link->_pullBlendshapeIndex), c.weight, 1e-3f);
+    // The rest distance is counted in cells: on a board scaled down to 0.5 a pair standing one
+    // cell apart reads no strain, as it does at scale 1.
+    for (const float scale : {0.0f, 0.5f}) {
+        const float s = scale > 0 ? scale : 1;
+        SCOPED_TRACE(s);
+        SetUp();
+        if (scale > 0) Scale(scale);
+        Pair({0, 0}, {3 * s, 0});
+        Link* link = MakeLink();
+        auto* renderer = link->_meshRenderer.Get();
+        ASSERT_NE(renderer, nullptr);
+        ASSERT_EQ(link->_pullBlendshapeIndex, renderer->sharedMesh->GetBlendShapeIndex("Key 1"));
+        ASSERT_GE(link->_pullBlendshapeIndex, 0) << "the template's mesh has the strain shape";
+        // A straight line through (0, 0) and (1, 1) that goes on past 1, to see the reading itself.
+        link->_pullCurve = engine::AnimationCurve::Linear(0, 0, 2, 2);
+        ASSERT_EQ(link->_minDistance, 1) << "the template's rest distance, in cells";
+        link->Init(first, second);
+        first->MaxDistance = 3 * s;
+        struct Case {
+            float distance;  // in cells
+            float weight;
+        };
+        for (const Case c : {Case{1, 0}, Case{3, 100}, Case{4, 150}, Case{2, 50}}) {
+            SCOPED_TRACE(c.distance);
+            first->CurrentDistance = c.distance * s;
+            Frames(1);
+            EXPECT_NEAR(renderer->GetBlendShapeWeight(link->_pullBlendshapeIndex), c.weight, 1e-3f);
+        }
+        TearDown();
     }
 }
 

@@ -1,6 +1,6 @@
-// A finger or the mouse that goes down on a button belongs to the button: whatever the pointer
-// does next, no block is dragged, in the shipped game with its real input service and event
-// system.
+// A finger that goes down on a button belongs to the button: whatever it does next, no block is
+// dragged. The mouse is asked about every frame instead: once it leaves the button the held button
+// is a press of the board. Both in the shipped game with its real input service and event system.
 #include <string>
 #include <vector>
 
@@ -61,21 +61,23 @@ protected:
     }
 };
 
-TEST_F(PressOnControlTest, APressThatBeginsOnAButtonNeverDragsABlock) {
+TEST_F(PressOnControlTest, AFingerOnAButtonNeverDragsABlockTheMouseDoesOnceOffIt) {
     for (Pointer pointer : {Pointer::Touch, Pointer::Mouse}) {
-        SCOPED_TRACE(pointer == Pointer::Touch ? "a finger" : "the mouse");
+        const bool touch = pointer == Pointer::Touch;
+        SCOPED_TRACE(touch ? "a finger" : "the mouse");
         Fresh();
         setUps.levels.clear();
         StartGame();
-        engine::Input::SetTouchSupported(pointer == Pointer::Touch);
+        engine::Input::SetTouchSupported(touch);
         const BlockBase& block = *GameSequence::Instance->Blocks().front();
         const Vec2 restart = CentreOf(Screen<GameUI>()->RestartButton.Get());
         const Vec2 onBlock = OnScreen(block);
         const Vec2 pastBlock = onBlock + Vec2(0, -250);
 
         std::vector<Vec2> before = BlockPositions();
-        EXPECT_FALSE(Drag(pointer, restart, pastBlock, 12)) << "a press that began on the button";
-        EXPECT_LT(MostMoved(before), 1e-4f);
+        EXPECT_EQ(Drag(pointer, restart, pastBlock, 12), !touch) << "a press that began on the button";
+        if (touch) EXPECT_LT(MostMoved(before), 1e-4f);
+        else EXPECT_GT(MostMoved(before), 0.2f) << "the held mouse slid onto the block and picked it";
         EXPECT_EQ(setUps.levels.size(), 1u) << "released off the button: no restart either";
 
         // The same gesture begun on the block does drag it.

@@ -109,9 +109,9 @@ bool Green(const engine::Color& c) { return c.g > c.r + 0.2f && c.g > c.b + 0.2f
 
 const BlockBase& BoardBlock(size_t i) { return *GameSequence::Instance->Blocks()[i]; }
 Vec2 OnScreen(Vec2 world) { return Vec2(engine::Camera::Main()->WorldToScreenPoint(engine::Vec3(world, 0))); }
-// The screen point 1.2 cells to the right of a block.
-Vec2 RightOf(const BlockBase& block) {
-    return OnScreen(block.Position() + Vec2(1.2f * GameSequence::Instance->LevelScaleFactor, 0));
+// The screen point 1.2 cells above a block.
+Vec2 Above(const BlockBase& block) {
+    return OnScreen(block.Position() + Vec2(0, 1.2f * GameSequence::Instance->LevelScaleFactor));
 }
 
 class WindowEndToEndTest : public ScreensTest {};
@@ -141,34 +141,35 @@ TEST_F(WindowEndToEndTest, TheFirstLevelIsWonByDraggingAndTheVictoryScreensNextB
     run.Pause(30);
     run.Shot(playing);
 
-    // The window has no touches, so the input service reads the mouse: pressed on the restart
-    // button and dragged onto a block, it drags nothing.
+    // The window has no touches, so the input service reads the mouse, and asks every frame:
+    // pressed on the restart button and dragged off it onto the sky above the board, the held
+    // button presses the board there, which moves no block and restarts nothing.
     run.Then([&] {
         positions.clear();
         for (const auto& b : GameSequence::Instance->Blocks()) positions.push_back(b->Position());
         return true;
     });
     run.MouseDrag([] { return CentreOf(Screen<GameUI>()->RestartButton.Get()); },
-                  [] { return OnScreen(BoardBlock(0).Position()); }, 20,
-                  [&] { pressedFromButton = pressedFromButton || Services::Input()->IsPressed(); });
+                  [] { return OnScreen(BoardBlock(0).Position() + Vec2(0, 1.5f * GameSequence::Instance->LevelScaleFactor)); },
+                  20, [&] { pressedFromButton = pressedFromButton || Services::Input()->IsPressed(); });
     run.Pause(30);
     run.Then([&] {
-        EXPECT_FALSE(pressedFromButton) << "a press that began on the restart button reached the board";
+        EXPECT_TRUE(pressedFromButton) << "off the button, the held mouse is a press of the board";
         for (size_t i = 0; i < positions.size(); ++i)
             EXPECT_LT(glm::distance(BoardBlock(i).Position(), positions[i]), 0.01f) << "block " << i << " moved";
         EXPECT_EQ(setUps.levels.size(), 1u) << "released off the button: no restart";
         return true;
     });
 
-    // Two drags win the first level: the top-left block to the right (its pair meets), then the
-    // top-middle one (its pair meets, and the last pair's way is clear).
-    run.MouseDrag([] { return OnScreen(BoardBlock(0).Position()); }, [] { return RightOf(BoardBlock(0)); }, 30, {}, 30);
+    // Two drags win the first level: the top-left block up off the board (its pair meets), then
+    // the top-middle one (its pair meets, and the last pair's way is clear).
+    run.MouseDrag([] { return OnScreen(BoardBlock(0).Position()); }, [] { return Above(BoardBlock(0)); }, 30, {}, 30);
     run.Then([] {
         return GameSequence::Instance->MergesCount() >= 1; });
     run.Pause(20);
     run.Shot(merged);
     run.Pause(60);
-    run.MouseDrag([] { return OnScreen(BoardBlock(1).Position()); }, [] { return RightOf(BoardBlock(1)); }, 30, {}, 30);
+    run.MouseDrag([] { return OnScreen(BoardBlock(1).Position()); }, [] { return Above(BoardBlock(1)); }, 30, {}, 30);
     run.Then([] { return GameSequence::Instance->MergesCount() >= 3; });
     run.Pause(50);
     run.Shot(cleared);  // the bar full, the last blocks popping
