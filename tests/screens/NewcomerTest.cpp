@@ -95,6 +95,18 @@ TEST_F(NewcomerTest, CopyingTheTutorialHandWinsTheFirstLevelAndATapBesideTheBloc
     EXPECT_EQ(victory->_message->GetText(), "Solved in 2 moves - par is 1");
 }
 
+// The shipped first level, once its file carries its moves: a player who copies the hand wins.
+TEST_F(NewcomerTest, CopyingTheHandWinsTheShippedFirstLevel) {
+    StartGame();
+    TutorialHand* hand = InLevel<TutorialHand>();
+    if (!hand) GTEST_SKIP() << "the shipped first level shows no move yet";
+    Vec2 from, to;
+    ASSERT_TRUE(hand->StartScreenPoint(from) && hand->EndScreenPoint(to));
+    MouseDrag(from, to);
+    FramesUntil([&] { return Shown(Screen<VictoryUI>()); }, 60 * 8);
+    EXPECT_TRUE(Shown(Screen<VictoryUI>())) << "the hand's move does not win the shipped first level";
+}
+
 TEST_F(NewcomerTest, StarsComeFromTheMovesAgainstThePar) {
     struct Case {
         int moves, par, stars;
