@@ -15,6 +15,7 @@
 #include "presentation/AdaptiveCameraFOV.h"
 #include "presentation/BoardFit.h"
 #include "presentation/Debug.h"
+#include "presentation/PairHints.h"
 
 namespace content {
 
@@ -110,6 +111,9 @@ bool BuildLevelScene(const std::filesystem::path& file) {
     sequence->_gridParent = gridParent;
     sequence->_grid = levelGrid;
     sequence->_victoryObjects = victory;
+    auto* hints = sequence->Object().AddComponent<PairHints>();
+    hints->_corridorTemplate = engine::TemplateRef(CORRIDOR_HINT_TEMPLATE);
+    hints->_markTemplate = engine::TemplateRef(BLOCKER_MARK_TEMPLATE);
     const ui::LevelGuide guide = ui::ReadLevelGuide(file);
     sequence->Par = guide.Par;
     ui::BuildTutorialHints(guide.Hints, guide.Moves);

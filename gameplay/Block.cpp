@@ -135,6 +135,7 @@ void Block::StartDrag(Vec2 position, bool overideByConnected) {
     _dragStartPos = position;
     _lastDragDistance = 0;
     _magnetStartPos = Position();
+    DragTarget = _magnetStartPos;
     if (::GameSequence* sequence = GameSequence()) sequence->SetPositionIsFree(CurrentGridPosition);
 }
 
@@ -148,6 +149,7 @@ void Block::Drag(Vec2 position, Vec2& connectPoint) {
     CurrentMagnetPower = power;
     const float a = std::clamp(power, 0.0f, 1.0f);
     const Vec2 target = _magnetStartPos + (position - _magnetStartPos) * a;
+    DragTarget = target;
     Vec2 step = target - Position();
     // The finger may jump; the block never moves more than half a unit in one step.
     if (glm::length(step) > 0.5f) step = Normalised(step) * 0.5f;

@@ -64,6 +64,9 @@ public:
     // The link's length: the distance at initialisation plus 0.05 x the level scale factor.
     float MaxDistance = 0;
     bool ColorApplied = false;
+    // Where the finger's pull put the block at the last drag step (its position when the drag
+    // began): how far the block lags behind it is how hard something holds it back.
+    engine::Vec2 DragTarget{0, 0};
     float CurrentMagnetPower = 0;
     engine::Ref<BlockItem> OriginalItem;  // on the item template; may be empty
     engine::Ref<::BarItem> BarItem;

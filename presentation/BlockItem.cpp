@@ -38,6 +38,7 @@ void ReportOnce(const std::string& objectName, const std::string& what) {
 void BlockItem::RemapRefs(engine::RefRemapper& r) {
     r(_rigidbody);
     r(_collider);
+    r(_inBlockOnly);
 }
 
 void BlockItem::FindParts() {
@@ -54,6 +55,7 @@ void BlockItem::InBlockSetup() {
         body->SetEnabled(false);
     }
     if (engine::Collider* collider = _collider.Get()) collider->SetEnabled(false);
+    if (engine::SceneObject* look = _inBlockOnly.Get()) look->SetActive(true);
 }
 
 void BlockItem::Init(const BlockItemInitData& data, Vec2 parentVelocity) {

@@ -10,6 +10,7 @@
 
 namespace engine {
 class Collider;
+class SceneObject;
 class Rigidbody;
 }  // namespace engine
 class BarItem;
@@ -19,7 +20,11 @@ public:
     // Closer to the flight target than this (world units), the item has arrived.
     static constexpr float ARRIVAL_DISTANCE = 0.2f;
 
-    // For the copy that sits inside a block: kinematic, its collider off.
+    // Editor value: a part of the look shown only while the item sits in a block (hidden in the
+    // template), such as a rim that sets it off from the block's colour.
+    engine::Ref<engine::SceneObject> _inBlockOnly;
+
+    // For the copy that sits inside a block: kinematic, its collider off, its in-block look shown.
     void InBlockSetup();
     // Launches the copy made at a merge. data.BarItem is the pair's slot (empty: no flight).
     void Init(const BlockItemInitData& data, engine::Vec2 parentVelocity);

@@ -2,6 +2,7 @@
 
 #include "content/meshes/Blocks.h"
 #include "content/meshes/Effects.h"
+#include "content/meshes/Hints.h"
 #include "content/meshes/Items.h"
 #include "content/meshes/Link.h"
 #include "content/meshes/Palette.h"
@@ -22,6 +23,8 @@
 #include "gameplay/Links/Link.h"
 #include "gameplay/MergeParticles.h"
 #include "presentation/BlockItem.h"
+#include "presentation/LinkStrain.h"
+#include "presentation/PairHints.h"
 
 namespace content {
 
@@ -147,12 +150,39 @@ void BuildLink(engine::SceneObject& root) {
     link->_minDistance = 1;
     // Strain shows late and then quickly, as a cord that is nearly taut.
     link->_pullCurve = engine::AnimationCurve::EaseInOut(0, 0, 1, 1);
+    root.AddComponent<LinkStrain>()->_link = link;
+}
+
+void BuildCorridorHint(engine::SceneObject& root) {
+    auto* renderer = root.AddComponent<engine::MeshRenderer>();
+    renderer->mesh = meshes::CorridorMesh();
+    renderer->SetSharedMaterial(meshes::CorridorMaterial());
+}
+
+void BuildBlockerMark(engine::SceneObject& root) {
+    auto* renderer = root.AddComponent<engine::MeshRenderer>();
+    renderer->mesh = meshes::BlockerMarkMesh();
+    renderer->SetSharedMaterial(meshes::BlockerMarkMaterial());
+    // Drawn over the corridor.
+    renderer->sortingOrder = 1;
+    root.AddComponent<BlockerMark>();
 }
 
 void BuildItem(engine::SceneObject& root, meshes::ItemKind kind) {
     auto* renderer = root.AddComponent<engine::MeshRenderer>();
     renderer->mesh = meshes::ItemMesh(kind);
     renderer->SetSharedMaterial(meshes::ItemMaterial());
+    // A dark rim around the item, whatever the colour of the block it sits on: the same model a
+    // little larger and pressed flat, just behind it. Flat, so that it stays behind the item's
+    // front and clear of the face's features behind the item (0.45 of the item's size back).
+    engine::SceneObject* outline = engine::CreateObject("Outline", &root.GetTransform());
+    outline->GetTransform().SetLocalPosition({0, 0, 0.3f});
+    outline->GetTransform().SetLocalScale({1.18f, 1.18f, 0.2f});
+    auto* rim = outline->AddComponent<engine::MeshRenderer>();
+    rim->mesh = meshes::ItemMesh(kind);
+    rim->SetSharedMaterial(meshes::ItemOutlineMaterial());
+    // Only on the block: a collected item tumbles in flight, and its flat rim would show edge-on.
+    outline->SetActive(false);
     // Out of the finger's way: the pointer ray skips this layer, and flying items pass through
     // the blocks' pick boxes instead of bouncing off them.
     root.SetLayer(ITEM_LAYER);
@@ -161,7 +191,7 @@ void BuildItem(engine::SceneObject& root, meshes::ItemKind kind) {
     body->SetMass(0.2f);
     body->SetDrag(0.3f);
     root.AddComponent<engine::SphereCollider>()->SetRadius(0.35f);
-    root.AddComponent<BlockItem>();
+    root.AddComponent<BlockItem>()->_inBlockOnly = outline;
 }
 
 }  // namespace
@@ -181,6 +211,8 @@ void RegisterBoardTemplates() {
     world.RegisterTemplateBuilder(MERGE_EFFECT_TEMPLATE, BuildMergeEffect);
     world.RegisterTemplateBuilder(CELL_MARKER_TEMPLATE, BuildCellMarker);
     world.RegisterTemplateBuilder(LINK_TEMPLATE, BuildLink);
+    world.RegisterTemplateBuilder(CORRIDOR_HINT_TEMPLATE, BuildCorridorHint);
+    world.RegisterTemplateBuilder(BLOCKER_MARK_TEMPLATE, BuildBlockerMark);
     for (int kind = 0; kind < meshes::kItemKinds; ++kind)
         world.RegisterTemplateBuilder(ItemTemplateName(kind), [kind](engine::SceneObject& root) {
             BuildItem(root, static_cast<meshes::ItemKind>(kind));

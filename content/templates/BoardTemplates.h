@@ -15,6 +15,10 @@ inline constexpr const char* VOID_BLOCK_TEMPLATE = "Void Block";
 inline constexpr const char* MERGE_EFFECT_TEMPLATE = "Merge Effect";
 inline constexpr const char* CELL_MARKER_TEMPLATE = "Cell Marker";
 inline constexpr const char* LINK_TEMPLATE = "Link";
+// What shows why a pair does not meet: the corridor laid over the board while a block is
+// dragged, and the ring flashed around a block that stands in it.
+inline constexpr const char* CORRIDOR_HINT_TEMPLATE = "Corridor Hint";
+inline constexpr const char* BLOCKER_MARK_TEMPLATE = "Blocker Mark";
 // "Item Star", "Item Heart", …: one per item model.
 std::string ItemTemplateName(int kind);
 

@@ -1,0 +1,88 @@
+#include "presentation/LinkStrain.h"
+
+#include <algorithm>
+
+#include "engine/core/SceneObject.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
+#include "engine/time/Time.h"
+#include "gameplay/Block.h"
+#include "gameplay/GameSequence.h"
+#include "gameplay/Links/Link.h"
+
+using engine::Color;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+float LevelScale() {
+    const GameSequence* sequence = GameSequence::Instance.Get();
+    return sequence ? sequence->LevelScaleFactor : 1.0f;
+}
+
+Color Mix(const Color& a, const Color& b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+}  // namespace
+
+void LinkStrain::RemapRefs(engine::RefRemapper& r) { r(_link); }
+
+float LinkStrain::HoldNow() const {
+    const Link* link = _link.Get();
+    if (!link) return 0;
+    const Block* first = link->_firstBlock.Get();
+    const Block* second = link->_secondBlock.Get();
+    if (!first || !second || first->ConnectToBlock) return 0;
+    const Block* dragged = first->IsDrag ? first : second->IsDrag ? second : nullptr;
+    if (!dragged) return 0;
+    const float s = LevelScale();
+    // Only a link at its full length holds a block back, and only from going farther from its
+    // partner; short of it, or pulled any other way, the block is stopped by something else.
+    if (first->CurrentDistance < first->MaxDistance - 0.02f * s) return 0;
+    const Block* other = dragged == first ? second : first;
+    const Vec2 away = dragged->Position() - other->Position();
+    const float length = glm::length(away);
+    if (!(length > 0)) return 0;
+    const float lag = glm::dot(dragged->DragTarget - dragged->Position(), away / length) / s;
+    return std::clamp((lag - _lagFrom) / (_lagFull - _lagFrom), 0.0f, 1.0f);
+}
+
+void LinkStrain::OnUpdate() {
+    Link* link = _link.Get();
+    if (!link || !link->_inited) return;
+    engine::SkinnedMeshRenderer* renderer = link->_meshRenderer.Get();
+    const Block* first = link->_firstBlock.Get();
+    const Block* second = link->_secondBlock.Get();
+    if (!renderer || !first || !second) return;
+
+    const float target = HoldNow();
+    _held += (target - _held) * std::min(1.0f, engine::Time::DeltaTime() * 14.0f);
+    if (std::abs(_held - target) < 1e-3f) _held = target;
+    const bool dragged = first->IsDrag || second->IsDrag;
+    const GridPosition cell = first->StartGridPosition;
+    const float rest = 1.0f + _thicknessStep * static_cast<float>((cell.y * 3 + cell.x) % 4);
+    const float thickness = std::max(rest, dragged ? _dragThickness : 0.0f) + (_heldThickness - 1.0f) * _held;
+    if (_tinted && _held == _shownHeld && thickness == _shownThickness) return;
+
+    // The pair's colour is there once the board has been set up: lightened towards white, so the
+    // link reads against its own blocks.
+    const engine::Material* pair = first->BlockMaterial.get();
+    if (!pair) return;
+    const Color pairColor = pair->GetColor(Block::MATERIAL_ALBEDO_COLOR_ID);
+    const Color restColor = Mix(Color::White(), pairColor, _pairTint);
+    engine::MaterialPropertyBlock block;
+    renderer->GetPropertyBlock(block);
+    block.SetColor(engine::Material::kAlbedoColor, Mix(restColor, _heldColor, _held));
+    const Color glow{_heldColor.r * 0.45f, _heldColor.g * 0.45f, _heldColor.b * 0.45f, 1};
+    block.SetColor(engine::Material::kEmissionColor, Mix(Color{0.06f, 0.06f, 0.07f, 1}, glow, _held));
+    renderer->SetPropertyBlock(block);
+
+    // The bones' cross-section: y faces the camera, z runs across the link.
+    for (const engine::Ref<engine::SceneObject>& bone : link->_bones)
+        if (engine::SceneObject* b = bone.Get()) b->GetTransform().SetLocalScale({1, thickness, thickness});
+    _tinted = true;
+    _shownHeld = _held;
+    _shownThickness = thickness;
+}
