@@ -11,8 +11,8 @@
 //
 // Member types: bool, integers (range-checked), float/double (finite), std::string,
 // nlohmann::json (taken as is), Vec2/Vec3/Vec4/Quat ([x,y,z(,w)] or {"x":..}), Color, AnimationCurve,
-// Gradient, TemplateRef, enums (as integers), std::vector of any of these, nested records, and any
-// type T with ADL functions
+// Gradient, TemplateRef, enums (as integers, unless they have the functions below), std::vector of
+// any of these, nested records, and any type T with ADL functions
 //     bool FromJson(const nlohmann::json&, T&, std::string& why);
 //     nlohmann::json ToJson(const T&);
 #include <nlohmann/json.hpp>
@@ -197,7 +197,7 @@ template <class T>
 bool ReadValue(const nlohmann::json& j, T& out, JsonReadContext& ctx) {
     if constexpr (std::is_same_v<T, bool>) {
         return ReadBool(j, out, ctx);
-    } else if constexpr (std::is_enum_v<T>) {
+    } else if constexpr (std::is_enum_v<T> && !HasFromJson<T>) {
         std::underlying_type_t<T> v{};
         if (!ReadInteger(j, v, ctx)) return false;
         out = static_cast<T>(v);
@@ -267,7 +267,7 @@ template <class T>
 void WriteValue(JsonWriter& w, const T& v) {
     if constexpr (std::is_same_v<T, bool>) {
         w.Bool(v);
-    } else if constexpr (std::is_enum_v<T>) {
+    } else if constexpr (std::is_enum_v<T> && !HasToJson<T>) {
         WriteValue(w, static_cast<std::underlying_type_t<T>>(v));
     } else if constexpr (std::is_integral_v<T>) {
         if constexpr (std::is_signed_v<T>) w.Int(v);

@@ -107,6 +107,8 @@ struct Library {
     std::map<std::string, FontFace*> byName;
     FontFace* defaultFace = nullptr;
     bool defaultTried = false;
+    std::map<uint64_t, FontFace*> fallbackFor;  // by character and weight
+    std::vector<FontFace*> fallbacks;            // faces opened as fallbacks, in order of first use
     Atlas atlas;
 
     ~Library() {
@@ -221,6 +223,44 @@ Library& Lib() {
     return lib;
 }
 
+// Asks fontconfig for the installed fonts that cover `cp`, best match first, and opens the first
+// one whose face really has it.
+FontFace* FindFallback(Library& lib, uint32_t cp, bool bold, const FontFace* primary) {
+    for (FontFace* f : lib.fallbacks)
+        if (f != primary && f->Bold() == bold && f->Has(cp)) return f;
+    if (!lib.fcReady) return nullptr;
+    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(bold ? "sans-serif:bold" : "sans-serif"));
+    if (!pat) return nullptr;
+    FcCharSet* wanted = FcCharSetCreate();
+    FcCharSetAddChar(wanted, cp);
+    FcPatternAddCharSet(pat, FC_CHARSET, wanted);
+    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult result = FcResultNoMatch;
+    FcFontSet* set = FcFontSort(nullptr, pat, FcTrue, nullptr, &result);
+    FcPatternDestroy(pat);
+    FcCharSetDestroy(wanted);
+    FontFace* found = nullptr;
+    for (int i = 0; set && i < set->nfont && !found; ++i) {
+        FcPattern* font = set->fonts[i];
+        FcCharSet* cs = nullptr;
+        if (FcPatternGetCharSet(font, FC_CHARSET, 0, &cs) != FcResultMatch || !FcCharSetHasChar(cs, cp)) continue;
+        FcChar8* file = nullptr;
+        int index = 0;
+        FcChar8* family = nullptr;
+        if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) continue;
+        FcPatternGetInteger(font, FC_INDEX, 0, &index);
+        FcPatternGetString(font, FC_FAMILY, 0, &family);
+        FontFace* face = lib.Open(reinterpret_cast<const char*>(file), index,
+                                  family ? reinterpret_cast<const char*>(family) : "");
+        if (face && face != primary && face->Has(cp)) found = face;
+    }
+    if (set) FcFontSetDestroy(set);
+    if (found && std::find(lib.fallbacks.begin(), lib.fallbacks.end(), found) == lib.fallbacks.end())
+        lib.fallbacks.push_back(found);
+    return found;
+}
+
 }  // namespace
 
 FontFace::FontFace(std::unique_ptr<Impl> impl, std::string family, std::string file)
@@ -229,6 +269,10 @@ FontFace::FontFace(std::unique_ptr<Impl> impl, std::string family, std::string f
 FontFace::~FontFace() {
     if (impl_ && impl_->face) FT_Done_Face(impl_->face);
 }
+
+bool FontFace::Has(uint32_t cp) const { return FT_Get_Char_Index(impl_->face, cp) != 0; }
+
+bool FontFace::Bold() const { return (impl_->face->style_flags & FT_STYLE_FLAG_BOLD) != 0; }
 
 FontMetrics FontFace::Metrics(int px) {
     auto& m = impl_->metrics;
@@ -326,6 +370,19 @@ FontFace* FontLibrary::Resolve(const std::string& name, const std::string& reque
         }
     }
     lib.byName[name] = face;
+    return face;
+}
+
+FontFace* FontLibrary::FallbackFor(uint32_t cp, const FontFace* primary) {
+    Library& lib = Lib();
+    if (!lib.Init()) return nullptr;
+    const bool bold = primary && primary->Bold();
+    const uint64_t key = (static_cast<uint64_t>(cp) << 1) | (bold ? 1u : 0u);
+    if (auto it = lib.fallbackFor.find(key); it != lib.fallbackFor.end()) return it->second;
+    FontFace* face = FindFallback(lib, cp, bold, primary);
+    // A bold label would rather show a regular glyph than a box.
+    if (!face && bold) face = FindFallback(lib, cp, false, primary);
+    lib.fallbackFor[key] = face;
     return face;
 }
 

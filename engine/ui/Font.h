@@ -2,8 +2,11 @@
 // Fonts for text labels: system fonts found through fontconfig (DejaVu Sans by default) or font
 // files, read with FreeType, their glyphs drawn on the CPU into one shared atlas texture at the
 // exact pixel sizes asked for. A font name that cannot be found falls back to the default font
-// with one warning for that name; a glyph the font lacks is reported missing so that the label
-// draws a placeholder box instead.
+// with one warning for that name. A character the font lacks is drawn from a fallback font that
+// has it (fontconfig's choice among the installed fonts, of the same weight); only a character no
+// installed font has is reported missing, and the label draws a placeholder box for it. Faces
+// are opened on first use and draw each glyph only when a label first shows it, so a large font
+// (a CJK collection) costs little until its characters are needed.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -41,6 +44,8 @@ public:
     const std::string& File() const { return file_; }
 
     FontMetrics Metrics(int pixelSize);
+    bool Has(uint32_t codepoint) const;
+    bool Bold() const;
     GlyphMetrics Measure(uint32_t codepoint, int pixelSize);
     // The glyph drawn into the atlas (drawn once per size, then cached).
     const AtlasGlyph& Glyph(uint32_t codepoint, int pixelSize);
@@ -61,6 +66,9 @@ public:
     // file path; "" is the default font. An unknown name warns once, naming it and `requester`,
     // and gives the default font. Null only when not even the default font can be loaded.
     static FontFace* Resolve(const std::string& name, const std::string& requester);
+    // A face other than `primary` that has `codepoint`, for characters `primary` lacks; null when
+    // no installed font has it. Answers are kept, so each character is looked up once.
+    static FontFace* FallbackFor(uint32_t codepoint, const FontFace* primary);
 
     // The atlas every label samples. Its pixel height grows as glyphs are added; each growth
     // bumps the generation, since texture coordinates change with it.

@@ -49,6 +49,7 @@ struct Char {
     float advance = 0;  // units
     float kern = 0;     // units, against the previous character
     bool found = true;
+    FontFace* face = nullptr;  // the label's font, or the fallback that has the character
 };
 
 struct Line {
@@ -110,12 +111,20 @@ void Advance(std::vector<Char>& chars, FontFace* font, int px, float scale) {
             continue;
         }
         GlyphMetrics g;
+        FontFace* face = font;
         if (font) g = font->Measure(c.cp, px);
+        if (font && !g.found) {
+            if (FontFace* fallback = FontLibrary::FallbackFor(c.cp, font)) {
+                g = fallback->Measure(c.cp, px);
+                face = fallback;
+            }
+        }
         c.found = g.found;
+        c.face = g.found ? face : nullptr;
         c.advance = (g.found ? g.advance : std::max(1.0f, px * 0.6f)) * inv;
         c.kern = 0;
-        if (font && g.found && i > 0 && chars[i - 1].found && chars[i - 1].cp != U'\n')
-            c.kern = font->Kerning(chars[i - 1].cp, c.cp, px) * inv;
+        if (g.found && i > 0 && chars[i - 1].found && chars[i - 1].face == face && chars[i - 1].cp != U'\n')
+            c.kern = face->Kerning(chars[i - 1].cp, c.cp, px) * inv;
     }
 }
 
@@ -266,7 +275,7 @@ TextLayoutResult LayoutText(const std::string& text, const UiRect& rect, const T
     if (s.font)
         for (int li = 0; li < visible; ++li)
             for (size_t k = m.lines[static_cast<size_t>(li)].begin; k < m.lines[static_cast<size_t>(li)].end; ++k)
-                if (chars[k].found && !IsSpace(chars[k].cp)) s.font->Glyph(chars[k].cp, px);
+                if (chars[k].face && !IsSpace(chars[k].cp)) chars[k].face->Glyph(chars[k].cp, px);
     const Vec2 atlas = FontLibrary::AtlasSize();
     for (int li = 0; li < visible; ++li) {
         const Line& line = m.lines[static_cast<size_t>(li)];
@@ -278,13 +287,13 @@ TextLayoutResult LayoutText(const std::string& text, const UiRect& rect, const T
                 x += c.advance;
                 continue;
             }
-            if (!c.found || !s.font) {
+            if (!c.found || !c.face) {
                 AddPlaceholder(r.mesh, x, baseline, c.advance, fm.ascender * inv, px, inv, c.color);
                 ++r.placeholders;
                 x += c.advance;
                 continue;
             }
-            const AtlasGlyph& g = s.font->Glyph(c.cp, px);
+            const AtlasGlyph& g = c.face->Glyph(c.cp, px);
             if (!g.found) {
                 AddPlaceholder(r.mesh, x, baseline, c.advance, fm.ascender * inv, px, inv, c.color);
                 ++r.placeholders;

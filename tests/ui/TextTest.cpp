@@ -162,10 +162,31 @@ TEST_F(TextTest, BestFitFollowsTheLabelsRectangle) {
     EXPECT_LE(previous, 30);
 }
 
-TEST_F(TextTest, AMissingGlyphDrawsAPlaceholderBox) {
+TEST_F(TextTest, ACharacterTheFontLacksComesFromAnotherInstalledFont) {
     FontFace* f = FontLibrary::Resolve("", "test");
     ASSERT_FALSE(f->Measure(U'\u4E2D', 20).found) << "the test needs a character the default font lacks";
+    FontFace* fallback = FontLibrary::FallbackFor(U'\u4E2D', f);
+    ASSERT_NE(fallback, nullptr) << "no installed font draws \u4E2D (scripts/install-deps installs one)";
+    EXPECT_NE(fallback, f);
     const TextLayoutResult r = LayoutText("A\u4E2DB", {0, 0, 500, 100}, Default());
+    EXPECT_EQ(r.glyphs, 3);
+    EXPECT_EQ(r.placeholders, 0);
+    // The fallback's glyph sits between the two letters, on their baseline.
+    const auto& v = r.mesh.Vertices();
+    ASSERT_EQ(v.size(), 12u);
+    EXPECT_GT(v[4].position.x, v[2].position.x - 1);
+    EXPECT_LT(v[4].position.x, v[8].position.x);
+    // A bold label gets a bold fallback when there is one.
+    FontFace* bold = FontLibrary::Resolve("DejaVu Sans:bold", "test");
+    ASSERT_TRUE(bold->Bold());
+    FontFace* boldFallback = FontLibrary::FallbackFor(U'\u4E2D', bold);
+    ASSERT_NE(boldFallback, nullptr);
+    EXPECT_TRUE(boldFallback->Bold()) << boldFallback->File();
+}
+
+TEST_F(TextTest, ACharacterNoFontHasDrawsAPlaceholderBox) {
+    // U+0378 is unassigned: no font draws it.
+    const TextLayoutResult r = LayoutText("A\u0378B", {0, 0, 500, 100}, Default());
     EXPECT_EQ(r.glyphs, 2);
     EXPECT_EQ(r.placeholders, 1);
     EXPECT_EQ(r.mesh.VertexCount(), 4 * (2 + 4));  // two glyphs, a box of four bars
