@@ -11,6 +11,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "lib/Localisation/LocalisationService.h"
 #include "presentation/Audio/AudioService.h"
 #include "presentation/InputService.h"
 #include "presentation/TransitionController.h"
@@ -89,7 +90,7 @@ void BuildServicesScene(engine::Scene&) {
     audio->_musicGroup = audio->_master->FindGroup(MUSIC_GROUP);
     audio->_sfxGroup = audio->_master->FindGroup(SFX_GROUP);
     add("FeedbackService")->AddComponent<FeedbackService>();
-    add("LocalisationService")->AddComponent<LocalisationServiceStandIn>();
+    add("LocalisationService")->AddComponent<LocalisationService>();
     add("AdsService")->AddComponent<AdsService>();
     add("AnalyticsEvents")->AddComponent<AnalyticsEvents>();
 }

@@ -4,7 +4,6 @@
 // is baked or played.
 #include <string>
 
-#include "core/Services/ILocalisationService.h"
 #include "core/Services/INavigationService.h"
 #include "core/Services/ServiceSlot.h"
 #include "engine/core/Component.h"
@@ -21,21 +20,4 @@ protected:
 
 private:
     engine::OwnedEvent<NavigationServiceStandIn> _onBaked;
-};
-
-class LocalisationServiceStandIn : public engine::ComponentT<LocalisationServiceStandIn>,
-                                   public ILocalisationService {
-public:
-    static inline ServiceSlot<ILocalisationService>& Instance = ServiceSlot<ILocalisationService>::Slot;
-
-    // Texts are not loaded yet: a label shows its id.
-    void SetLanguage(Tarvo::Localisation::LanguageType language) override { _language = language; }
-    std::string GetText(const std::string& id) const override { return id; }
-    Tarvo::Localisation::LanguageType Language() const override { return _language; }
-
-protected:
-    void OnCreate() override { Instance = this; }
-
-private:
-    Tarvo::Localisation::LanguageType _language{};  // English
 };

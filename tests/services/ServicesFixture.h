@@ -18,9 +18,11 @@
 #include "core/Services/Services.h"
 #include "core/Services/ServiceSlot.h"
 #include "engine/Fixture.h"
+#include "engine/core/SystemLanguage.h"
 #include "engine/core/World.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
+#include "lib/Localisation/LocalisationSingleton.h"
 #include "platform/data/DataFolder.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/sdk/Sdk.h"
@@ -69,6 +71,9 @@ protected:
         haptics::Reset();
         Tarvo::Storages::Storages::Clear();
         Tarvo::Configs::Configs::Clear();
+        Tarvo::Localisation::LocalisationSingleton::ResetState();
+        // The English texts, whatever language the machine running the tests is set to.
+        engine::SetSystemLanguageOverride(engine::SystemLanguage::English);
         platform::SetDataFolder(Folder());
     }
     static void Fresh() {
