@@ -20,9 +20,11 @@
 #include "engine/app/Script.h"
 #include "engine/app/Window.h"
 #include "engine/core/Screen.h"
+#include "engine/core/SystemLanguage.h"
 #include "engine/random/Random.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
+#include "lib/Localisation/LanguageType.h"
 #include "platform/data/DataFolder.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/sdk/Sdk.h"
@@ -42,6 +44,9 @@ const std::vector<engine::FlagSpec> kFlags = {
     {"until-level", "N", "stop once level number N has been set up"},
     {"save-loop", "N", "advance and save the progress N times, then exit (crash-safety checks)"},
     {"levels", "DIR", "read the level list and the level files from DIR (default the shipped content/levels)"},
+    {"language", "NAME", "play in this language for one run (English, French, Japanese, Korean, ChineseSimplified, "
+                         "ChineseTraditional, German, Portuguese, Spanish, Turkish, Russian, Italian, Ukrainian) "
+                         "instead of the desktop's"},
 };
 const std::vector<engine::FlagSpec> kSwitches = {
     {"until-startup", "", "stop once the start-up has asked for the player's level"},
@@ -88,6 +93,32 @@ int SaveLoop(long saves) {
     }
     std::printf("saved %ld times; level %d\n", saves, Storages::Get<GameStorage>().Data.Level);
     return 0;
+}
+
+// The desktop language that the game maps onto `name` (a language of the game, in any case), so
+// that a run chooses it exactly as a desktop set to it would.
+std::optional<engine::SystemLanguage> LanguageAsSystemLanguage(const std::string& name) {
+    using L = Tarvo::Localisation::LanguageType;
+    using S = engine::SystemLanguage;
+    const auto language = Tarvo::Localisation::ParseLanguageType(name);
+    if (!language || *language == L::Unknown) return std::nullopt;
+    switch (*language) {
+        case L::English: return S::English;
+        case L::French: return S::French;
+        case L::Japanese: return S::Japanese;
+        case L::Korean: return S::Korean;
+        case L::ChineseSimplified: return S::ChineseSimplified;
+        case L::ChineseTraditional: return S::ChineseTraditional;
+        case L::German: return S::German;
+        case L::Portuguese: return S::Portuguese;
+        case L::Spanish: return S::Spanish;
+        case L::Turkish: return S::Turkish;
+        case L::Russian: return S::Russian;
+        case L::Italian: return S::Italian;
+        case L::Ukrainian: return S::Ukrainian;
+        case L::Unknown: break;
+    }
+    return std::nullopt;
 }
 
 // Bad values are reported with the flag they came from; the run goes on with the default.
@@ -149,6 +180,12 @@ int main(int argc, char** argv) {
                                                       : platform::DefaultDataFolder());
     if (auto saves = WholeNumber(options, "save-loop", 0, 100000000)) return SaveLoop(*saves);
     ApplyGameFlags(options);
+    if (auto language = options.Value("language")) {
+        if (auto system = LanguageAsSystemLanguage(*language)) engine::SetSystemLanguageOverride(*system);
+        else
+            std::fprintf(stderr, "tether: --language: \"%s\" is not one of the game's languages; using the desktop's\n",
+                         language->c_str());
+    }
 
     // A level set of one's own (a fixture, a level being made) in place of the shipped one.
     if (auto levels = options.Value("levels")) content::SetLevelsFolder(*levels);

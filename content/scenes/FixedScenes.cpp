@@ -63,8 +63,8 @@ void BuildSplashScene(engine::Scene&) {
         Picture(Placed(root, "Pair" + std::to_string(i), {0.5f, 0.5f}, {0.5f, 0.5f}, {230, 230},
                        {i == 0 ? -180.0f : 180.0f, 400}),
                 ItemIconName(i == 0 ? 0 : 1), Color::White());
-    Label(Placed(root, "Title", {0.5f, 0.5f}, {0.5f, 0.5f}, {960, 230}, {0, 150}), "TETHER", 210, Color::White());
-    Label(Placed(root, "Tagline", {0.5f, 0.5f}, {0.5f, 0.5f}, {900, 90}, {0, 0}), "Bring every pair together", 56,
+    Label(Placed(root, "Title", {0.5f, 0.5f}, {0.5f, 0.5f}, {960, 230}, {0, 150}), "title.name", "TETHER", 210, Color::White());
+    Label(Placed(root, "Tagline", {0.5f, 0.5f}, {0.5f, 0.5f}, {900, 90}, {0, 0}), "title.tagline", "Bring every pair together", 56,
           Color{0.22f, 0.32f, 0.62f, 1});
     SceneObject* track = Placed(root, "Progress", {0.5f, 0.5f}, {0.5f, 0.5f}, {560, 44}, {0, -260});
     Picture(track, PANEL_SPRITE, Color{1, 1, 1, 0.35f}, true);

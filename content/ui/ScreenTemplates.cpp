@@ -81,7 +81,8 @@ void BuildGameUI(SceneObject& root) {
     Picture(pill, PANEL_SPRITE, Color{0.12f, 0.14f, 0.32f, 0.5f}, true);
     SceneObject* levelText = Stretched(pill, "Text", 12);
     auto* levelLabel = pill->AddComponent<LevelTextUI>();
-    levelLabel->_levelTextMesh = Label(levelText, "LEVEL", 60, Color::White());
+    levelLabel->_levelValue = ValueLabel(levelText, "level.label", "LEVEL", 60, Color::White());
+    levelLabel->_levelTextMesh = levelText->GetComponent<engine::Text>();
 
     SceneObject* restart = Placed(&root, "Restart", {1, 1}, {1, 1}, {136, 144}, {-36, -28});
     screen->RestartButton = RoundButton(restart, palette::kOrange, RESTART_ICON_SPRITE);
@@ -113,7 +114,8 @@ struct Card {
 
 // The dimmed board, a glow and a white card that pops in with its header ribbon. The dim takes
 // every touch: the board is over until the player picks a button.
-Card BuildCard(SceneObject& root, const std::string& title, const Color& ribbon, const Color& glow) {
+Card BuildCard(SceneObject& root, const std::string& titleId, const std::string& title, const Color& ribbon,
+               const Color& glow) {
     root.AddComponent<engine::RectTransform>()->Stretch();
     Picture(Stretched(&root, "Dim"), nullptr, palette::kDim, false, true);
     SceneObject* halo = Placed(&root, "Glow", kCenter, kCenter, {1100, 1100}, {0, 300});
@@ -126,7 +128,7 @@ Card BuildCard(SceneObject& root, const std::string& title, const Color& ribbon,
     Picture(header, BUTTON_SPRITE, ribbon, true);
     SceneObject* headerText = Stretched(header, "Text");
     headerText->GetComponent<engine::RectTransform>()->Set({0, 0}, {1, 1}, kCenter, {-80, -56}, {0, 8});
-    Label(headerText, title, 76, Color::White());
+    Label(headerText, titleId, title, 76, Color::White());
     card.body = Stretched(card.panel, "Body");
     card.body->GetComponent<engine::RectTransform>()->Set({0, 0}, {1, 1}, kCenter, {-80, -180}, {0, -60});
 
@@ -159,35 +161,35 @@ void Stars(Card& card, VictoryUI& screen) {
 }
 
 void BuildVictoryUI(SceneObject& root) {
-    Card card = BuildCard(root, "LEVEL COMPLETE!", palette::kPurple, Color{1, 0.92f, 0.55f, 0.7f});
+    Card card = BuildCard(root, "victory.title", "LEVEL COMPLETE!", palette::kPurple, Color{1, 0.92f, 0.55f, 0.7f});
     auto* screen = root.AddComponent<VictoryUI>();
     Stars(card, *screen);
     PlayOnShow(&root, std::move(card.show));
 
     SceneObject* message = Placed(card.body, "Message", kCenter, kCenter, {700, 90}, {0, 40});
-    screen->_message = Label(message, "Every pair is home!", 50, palette::kInk);
+    screen->_message = ValueLabel(message, "victory.message", "Every pair is home!", 50, palette::kInk);
 
     SceneObject* next = Placed(card.body, "Next", kBottom, kBottom, {620, 178}, {0, 150});
-    screen->NextButton = RaisedButton(next, palette::kGreen, "NEXT", NEXT_ICON_SPRITE);
-    screen->_nextLabel = next->GetComponentInChildren<engine::Text>(true);
+    screen->NextButton = RaisedButton(next, palette::kGreen, "victory.next", "NEXT", NEXT_ICON_SPRITE);
+    screen->_nextLabel = next->GetComponentInChildren<Tarvo::Localisation::LocalisationTextMesh>(true);
     SceneObject* restart = Placed(card.body, "Restart", kBottom, kBottom, {380, 124}, {0, 0});
-    screen->RestartButton = RaisedButton(restart, palette::kBlue, "REPLAY");
+    screen->RestartButton = RaisedButton(restart, palette::kBlue, "victory.replay", "REPLAY");
 }
 
 void BuildDefeatUI(SceneObject& root) {
-    Card card = BuildCard(root, "OH NO!", palette::kRed, Color{0.75f, 0.85f, 1, 0.45f});
+    Card card = BuildCard(root, "defeat.title", "OH NO!", palette::kRed, Color{0.75f, 0.85f, 1, 0.45f});
     auto* screen = root.AddComponent<DefeatUI>();
     PlayOnShow(&root, std::move(card.show));
 
     SceneObject* heart = Placed(card.body, "Heart", kTop, kTop, {220, 220}, {0, -10});
     Picture(heart, ItemIconName(1), Color{0.75f, 0.75f, 0.8f, 1});
     SceneObject* message = Placed(card.body, "Message", kCenter, kCenter, {700, 90}, {0, 40});
-    Label(message, "A pair could not meet.", 54, palette::kInk);
+    Label(message, "defeat.message", "A pair could not meet.", 54, palette::kInk);
 
     SceneObject* retry = Placed(card.body, "Restart", kBottom, kBottom, {620, 178}, {0, 150});
-    screen->RestartButton = RaisedButton(retry, palette::kGreen, "TRY AGAIN", RESTART_ICON_SPRITE);
+    screen->RestartButton = RaisedButton(retry, palette::kGreen, "defeat.retry", "TRY AGAIN", RESTART_ICON_SPRITE);
     SceneObject* skip = Placed(card.body, "Next", kBottom, kBottom, {380, 124}, {0, 0});
-    screen->NextButton = RaisedButton(skip, palette::kBlue, "SKIP");
+    screen->NextButton = RaisedButton(skip, palette::kBlue, "defeat.skip", "SKIP");
 }
 
 // The pause panel: the dimmed game and a card of five entries, one under the other.
@@ -201,27 +203,28 @@ void BuildPauseUI(SceneObject& root) {
     Picture(header, BUTTON_SPRITE, palette::kPurple, true);
     SceneObject* headerText = Stretched(header, "Text");
     headerText->GetComponent<engine::RectTransform>()->Set({0, 0}, {1, 1}, kCenter, {-80, -50}, {0, 8});
-    Label(headerText, "PAUSED", 72, Color::White());
+    Label(headerText, "pause.title", "PAUSED", 72, Color::White());
 
     struct Entry {
         const char* name;
+        const char* id;
         const char* label;
         Color color;
         engine::Ref<engine::Button>* button;
-        engine::Ref<engine::Text>* text;
+        engine::Ref<Tarvo::Localisation::LocalisationTextMesh>* text;
     };
     const Entry entries[] = {
-        {"Resume", "RESUME", palette::kGreen, &screen->ResumeButton, nullptr},
-        {"Restart", "RESTART", palette::kOrange, &screen->RestartButton, nullptr},
-        {"Sound", "SOUND: ON", palette::kBlue, &screen->SoundButton, &screen->_soundLabel},
-        {"Language", "English", palette::kBlue, &screen->LanguageButton, &screen->_languageLabel},
-        {"Quit", "QUIT", palette::kRed, &screen->QuitButton, nullptr},
+        {"Resume", "pause.resume", "RESUME", palette::kGreen, &screen->ResumeButton, nullptr},
+        {"Restart", "pause.restart", "RESTART", palette::kOrange, &screen->RestartButton, nullptr},
+        {"Sound", "pause.sound_on", "SOUND: ON", palette::kBlue, &screen->SoundButton, &screen->_soundLabel},
+        {"Language", "language.English", "English", palette::kBlue, &screen->LanguageButton, &screen->_languageLabel},
+        {"Quit", "pause.quit", "QUIT", palette::kRed, &screen->QuitButton, nullptr},
     };
     float y = -210;
     for (const Entry& e : entries) {
         SceneObject* o = Placed(panel, e.name, kTop, kTop, {600, 150}, {0, y});
-        *e.button = RaisedButton(o, e.color, e.label);
-        if (e.text) *e.text = o->GetComponentInChildren<engine::Text>(true);
+        *e.button = RaisedButton(o, e.color, e.id, e.label);
+        if (e.text) *e.text = o->GetComponentInChildren<Tarvo::Localisation::LocalisationTextMesh>(true);
         y -= 182;
     }
 
@@ -244,11 +247,11 @@ void BuildTitleUI(SceneObject& root) {
         Picture(icon, ItemIconName(i == 0 ? 0 : 1), Color::White());
     }
     SceneObject* title = Placed(&root, "Title", kCenter, kCenter, {940, 220}, {0, 160});
-    Label(title, "TETHER", 200, Color::White());
+    Label(title, "title.name", "TETHER", 200, Color::White());
     SceneObject* tagline = Placed(&root, "Tagline", kCenter, kCenter, {900, 90}, {0, 10});
-    Label(tagline, "Bring every pair together", 56, Color{1, 1, 1, 0.85f});
+    Label(tagline, "title.tagline", "Bring every pair together", 56, Color{1, 1, 1, 0.85f});
     SceneObject* start = Placed(&root, "TapToStart", kBottom, kBottom, {680, 190}, {0, 360});
-    screen->TapToStartButton = RaisedButton(start, palette::kGreen, "TAP TO START");
+    screen->TapToStartButton = RaisedButton(start, palette::kGreen, "title.start", "TAP TO START");
 
     AnimationClip pulse("Pulse", true);
     pulse.AddTransform("TapToStart", AnimatedProperty::LocalScale, Keys({{0, 1}, {0.6f, 1.06f}, {1.2f, 1}}),

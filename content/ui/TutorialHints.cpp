@@ -36,7 +36,7 @@ void BuildHint(const TutorialHintData& hint, int index, const LevelMove* move) {
     SceneObject* bubble = Placed(root, "Bubble", {0.5f, 0}, {0.5f, 0}, {900, 190}, {0, 150 + 220.0f * index});
     bubble->AddComponent<HudRegion>()->_edge = HudRegion::Edge::Bottom;
     Picture(bubble, PANEL_SPRITE, Color{1, 1, 1, 0.94f}, true);
-    Label(Stretched(bubble, "Text", 28), hint.Text, 62, palette::kInk);
+    Label(Stretched(bubble, "Text", 28), hint.Id, hint.Text, 62, palette::kInk);
 
     AnimationClip clip("Hint", true);
     clip.SetLength(2.4f);

@@ -1,8 +1,10 @@
 #pragma once
 // The tutorial hints of a level, read from its level file's optional "Hints" member:
 //
-//     "Hints": [{"Text": "Drag a block", "DisableAfterMerge": false, "Finger": true}]
+//     "Hints": [{"Id": "hint.drag", "Text": "Drag a block", "DisableAfterMerge": false, "Finger": true}]
 //
+// "Id" is the hint's text id in the localisation data (every language has it), "Text" its English,
+// shown when the language's data lacks the id.
 // Each hint is an overlay of the level scene (drawn under the screens, never taking a touch): a
 // speech bubble near the bottom of the screen and, with "Finger", a hand that shows the level's
 // first move. It hides at the first press on the board or, with "DisableAfterMerge", at the
@@ -21,6 +23,7 @@
 namespace content::ui {
 
 struct TutorialHintData {
+    std::string Id;
     std::string Text;
     bool DisableAfterMerge = false;
     bool Finger = false;
@@ -28,6 +31,7 @@ struct TutorialHintData {
 
     template <class V>
     void Visit(V& v) {
+        v("Id", Id);
         v("Text", Text);
         v("DisableAfterMerge", DisableAfterMerge);
         v("Finger", Finger);

@@ -4,6 +4,8 @@
 
 #include "content/ui/Art.h"
 #include "engine/ui/RectTransform.h"
+#include "lib/Localisation/LocalisationId.h"
+#include "lib/Localisation/LocalisationTextMesh.h"
 
 namespace content::ui {
 
@@ -33,7 +35,10 @@ engine::Image* Picture(SceneObject* o, const char* sprite, const Color& color, b
     return image;
 }
 
-engine::Text* Label(SceneObject* o, const std::string& text, int maxSize, const Color& color, engine::TextAnchor align) {
+namespace {
+
+engine::Text* PlainLabel(SceneObject* o, const std::string& text, int maxSize, const Color& color,
+                         engine::TextAnchor align) {
     auto* label = o->AddComponent<engine::Text>();
     label->SetFont(UI_FONT);
     label->SetText(text);
@@ -43,6 +48,29 @@ engine::Text* Label(SceneObject* o, const std::string& text, int maxSize, const 
     label->SetColor(color);
     label->SetRaycastTarget(false);
     return label;
+}
+
+template <class L>
+L* Localised(SceneObject* o, const std::string& id) {
+    o->AddComponent<Tarvo::Localisation::LocalisationId>()->Id = id;
+    auto* localised = o->AddComponent<L>();
+    localised->EditorSetUp();
+    return localised;
+}
+
+}  // namespace
+
+engine::Text* Label(SceneObject* o, const std::string& id, const std::string& text, int maxSize, const Color& color,
+                    engine::TextAnchor align) {
+    engine::Text* label = PlainLabel(o, text, maxSize, color, align);
+    Localised<Tarvo::Localisation::LocalisationTextMesh>(o, id);
+    return label;
+}
+
+Tarvo::Localisation::LocalisationTextMeshValue* ValueLabel(SceneObject* o, const std::string& id, const std::string& text,
+                                                           int maxSize, const Color& color, engine::TextAnchor align) {
+    PlainLabel(o, text, maxSize, color, align);
+    return Localised<Tarvo::Localisation::LocalisationTextMeshValue>(o, id);
 }
 
 namespace {
@@ -56,8 +84,8 @@ constexpr float kClickDelay = 0.12f;
 
 }  // namespace
 
-Tarvo::UI::Components::TButton* RaisedButton(SceneObject* o, const Color& color, const std::string& label,
-                                             const char* icon) {
+Tarvo::UI::Components::TButton* RaisedButton(SceneObject* o, const Color& color, const std::string& id,
+                                             const std::string& label, const char* icon) {
     engine::Image* face = Picture(o, BUTTON_SPRITE, color, true, true);
     auto* button = o->AddComponent<Tarvo::UI::Components::TButton>();
     button->ClickDelayInS = kClickDelay;
@@ -68,7 +96,7 @@ Tarvo::UI::Components::TButton* RaisedButton(SceneObject* o, const Color& color,
     auto* rect = text->GetComponent<engine::RectTransform>();
     // With an icon on the right the label keeps clear of it.
     rect->Set({0, 0}, {1, 1}, {0.5f, 0.5f}, {icon ? -200.0f : -60.0f, -46}, {icon ? -55.0f : 0.0f, 8});
-    Label(text, label, 72, Color::White());
+    Label(text, id, label, 72, Color::White());
     if (icon) Picture(Placed(o, "Icon", {1, 0.5f}, {1, 0.5f}, {74, 74}, {-44, 8}), icon, Color::White());
     return button;
 }

@@ -8,6 +8,7 @@
 #include "engine/resources/Color.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "lib/Localisation/LocalisationTextMeshValue.h"
 #include "presentation/TButton.h"
 
 namespace content::ui {
@@ -39,13 +40,21 @@ SceneObject* Stretched(SceneObject* parent, const std::string& name, float inset
 // A picture; decorations are not hit by the pointer (only controls are).
 engine::Image* Picture(SceneObject* o, const char* sprite, const Color& color, bool sliced = false,
                        bool hit = false);
-engine::Text* Label(SceneObject* o, const std::string& text, int maxSize, const Color& color,
+// A label showing the current language's text for the text id `id` (every language's data
+// in content/resources/Tarvo/Localisation/Data has it); `text` is its English, shown until the
+// texts are loaded. Every text a player reads goes through one of these.
+engine::Text* Label(SceneObject* o, const std::string& id, const std::string& text, int maxSize, const Color& color,
                     engine::TextAnchor align = engine::TextAnchor::MiddleCenter);
+// The same for a text with a value put in its "{0}" ("LEVEL {0}"): set the value through the
+// component returned.
+Tarvo::Localisation::LocalisationTextMeshValue* ValueLabel(SceneObject* o, const std::string& id, const std::string& text,
+                                                           int maxSize, const Color& color,
+                                                           engine::TextAnchor align = engine::TextAnchor::MiddleCenter);
 
-// A raised button in `color` with a white label; its action follows the tap after a short
-// delay, long enough to see the press.
-Tarvo::UI::Components::TButton* RaisedButton(SceneObject* o, const Color& color, const std::string& label,
-                                             const char* icon = nullptr);
+// A raised button in `color` with a white label (text id `id`, English `label`); its action
+// follows the tap after a short delay, long enough to see the press.
+Tarvo::UI::Components::TButton* RaisedButton(SceneObject* o, const Color& color, const std::string& id,
+                                             const std::string& label, const char* icon = nullptr);
 // A round raised button with a white icon.
 Tarvo::UI::Components::TButton* RoundButton(SceneObject* o, const Color& color, const char* icon);
 

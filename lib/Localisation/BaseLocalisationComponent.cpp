@@ -11,6 +11,14 @@ void BaseLocalisationComponent::EditorSetUp() {
     _localisationId = id;
 }
 
+void BaseLocalisationComponent::SetId(const std::string& id) {
+    LocalisationId* localisationId = _localisationId.Get();
+    if (!localisationId) return;
+    localisationId->Id = id;
+    _text = FetchText();
+    TextChanged();
+}
+
 void BaseLocalisationComponent::OnCreate() {
     LocalisationSingleton::OnLanguageChanged += engine::Bind(this, &BaseLocalisationComponent::LanguageChanged);
     _subscribed = true;

@@ -23,6 +23,10 @@ public:
     // the object and the label it drives.
     virtual void EditorSetUp();
 
+    // Switches the label to another text ("pause.sound_off" for "pause.sound_on") and shows it
+    // at once, enabled or not: screens choose which text a label shows, never the text itself.
+    void SetId(const std::string& id);
+
     void RemapRefs(engine::RefRemapper& r) override { r(_localisationId); }
 
 protected:
@@ -33,7 +37,8 @@ protected:
     virtual void TextChanged() = 0;
     virtual void Active(bool state) = 0;
 
-    std::optional<std::string> FetchText() const;
+    // The current language's text for the label's id.
+    virtual std::optional<std::string> FetchText() const;
 
 private:
     void LanguageChanged(LanguageType language);

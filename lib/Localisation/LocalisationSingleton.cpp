@@ -61,6 +61,35 @@ std::optional<std::string> LocalisationSingleton::FetchTextById(const DataAsset*
     return asset->GetContentById(id);
 }
 
+std::optional<std::string> LocalisationSingleton::GetText(const std::string& id, long long count) {
+    if (!_dataAsset) return std::nullopt;
+    const std::string category = PluralCategory(_language, count);
+    if (category != "other")
+        if (auto form = _dataAsset->GetContentById(id + "#" + category)) return form;
+    return _dataAsset->GetContentById(id);
+}
+
+const char* LocalisationSingleton::PluralCategory(LanguageType language, long long count) {
+    const long long n = count < 0 ? -count : count;
+    switch (language) {
+        case LanguageType::Russian:
+        case LanguageType::Ukrainian:
+            if (n % 10 == 1 && n % 100 != 11) return "one";
+            if (n % 10 >= 2 && n % 10 <= 4 && (n % 100 < 12 || n % 100 > 14)) return "few";
+            return "many";
+        case LanguageType::French:
+        case LanguageType::Portuguese:
+            return n <= 1 ? "one" : "other";  // "0 coup", "1 coup", "2 coups"
+        case LanguageType::Japanese:
+        case LanguageType::Korean:
+        case LanguageType::ChineseSimplified:
+        case LanguageType::ChineseTraditional:
+            return "other";  // nouns do not change with the number
+        default:
+            return n == 1 ? "one" : "other";
+    }
+}
+
 std::string LocalisationSingleton::FetchFontByLanguage(LanguageType language) {
     if (!_fontsAsset) return _font;
     for (const FontOverride& o : _fontsAsset->Overrides)

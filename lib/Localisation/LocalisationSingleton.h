@@ -37,6 +37,12 @@ public:
     // The current language's text for `id`; nothing for an unknown id or when no texts are loaded.
     static std::optional<std::string> GetText(const std::string& id) { return FetchTextById(_dataAsset.get(), id); }
     static std::optional<std::string> FetchTextById(const DataAsset* asset, const std::string& id);
+    // The text for `id` that goes with the number `count`: a language's data may hold, beside
+    // "id", the forms "id#one", "id#few" and "id#many" its grammar needs ("1 ход", "2 хода",
+    // "5 ходов"); "id" itself is the form of every other number.
+    static std::optional<std::string> GetText(const std::string& id, long long count);
+    // The plural form of `count` in `language`: "one", "few", "many" or "other".
+    static const char* PluralCategory(LanguageType language, long long count);
     // The first override for `language`, else the default font. Without a fonts asset (it could
     // not be read) the font stays as it is.
     static std::string FetchFontByLanguage(LanguageType language);

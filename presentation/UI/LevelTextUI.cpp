@@ -15,4 +15,5 @@ void LevelTextUI::GameInitEvent() {
     ILevelsService* levels = Services::Levels();
     const int32_t shown = ShownLevel(game->Level(), levels ? levels->LevelsCount() : 0);
     label->SetText(Tarvo::Utils::ExtensionMethods::Format("{0} {1}", _prefix, shown));
+    if (auto* localised = _levelValue.Get()) localised->SetValue(std::to_string(shown));
 }

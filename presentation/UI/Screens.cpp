@@ -2,20 +2,16 @@
 
 #include "core/Services/Services.h"
 #include "gameplay/GameSequence.h"
-#include "lib/ExtensionMethods/Format.h"
-
-using Tarvo::Utils::ExtensionMethods::Format;
+#include "lib/Localisation/LanguageType.h"
 
 int VictoryUI::StarsFor(int moves, int par) {
     if (par <= 0 || moves <= par) return 3;
     return moves <= 2 * par ? 2 : 1;
 }
 
-std::string VictoryUI::ResultText(int moves, int par) {
-    const std::string solved = moves == 1 ? "Solved in 1 move" : Format("Solved in {0} moves", moves);
-    if (par <= 0) return solved;
-    if (moves <= par) return solved + Format(" - par {0}!", par);
-    return solved + Format(" - par is {0}", par);
+const char* VictoryUI::ResultTextId(int moves, int par) {
+    if (par <= 0) return "victory.solved";
+    return moves <= par ? "victory.solved_at_par" : "victory.solved_over_par";
 }
 
 void VictoryUI::SetActive(bool active) {
@@ -34,23 +30,23 @@ void VictoryUI::SetActive(bool active) {
     if (const IGameService* game = Services::Game())
         if (ILevelsService* levels = Services::Levels(); levels && levels->LevelsCount() > 0)
             finishedAll = game->Level() >= 1 && game->Level() % levels->LevelsCount() == 0;
-    if (engine::Text* message = _message.Get())
-        message->SetText(finishedAll ? "You finished every level!" : ResultText(moves, par));
-    if (engine::Text* next = _nextLabel.Get()) next->SetText(finishedAll ? "PLAY AGAIN" : "NEXT");
+    if (auto* message = _message.Get()) {
+        message->SetId(finishedAll ? "victory.all_done" : ResultTextId(moves, par));
+        message->SetValues(std::to_string(moves), std::to_string(par));
+    }
+    if (auto* next = _nextLabel.Get()) next->SetId(finishedAll ? "victory.play_again" : "victory.next");
 }
 
 void PauseUI::Refresh() {
-    if (engine::Text* sound = _soundLabel.Get()) {
+    if (auto* sound = _soundLabel.Get()) {
         const IAudioService* audio = Services::Audio();
-        sound->SetText(audio && audio->Mute() ? "SOUND: OFF" : "SOUND: ON");
+        sound->SetId(audio && audio->Mute() ? "pause.sound_off" : "pause.sound_on");
     }
-    if (engine::Text* language = _languageLabel.Get()) {
-        static const char* const kNames[] = {"English",  "Francais", "Japanese", "Korean",  "Chinese (S)",
-                                             "Chinese (T)", "Deutsch", "Portugues", "Espanol", "Turkce",
-                                             "Russian",  "Italiano", "Ukrainian"};
+    if (auto* language = _languageLabel.Get()) {
+        // Each language by its own name ("Deutsch", "日本語"), the same in every language's texts.
         const ILocalisationService* loc = Services::Localisation();
-        const auto index = loc ? static_cast<int32_t>(loc->Language()) : 0;
-        language->SetText(index >= 0 && index < 13 ? kNames[index] : "English");
+        const auto current = loc ? loc->Language() : Tarvo::Localisation::LanguageType::English;
+        language->SetId(std::string("language.") + Tarvo::Localisation::LanguageTypeName(current));
     }
 }
 

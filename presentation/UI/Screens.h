@@ -7,6 +7,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "lib/Localisation/LocalisationTextMesh.h"
+#include "lib/Localisation/LocalisationTextMeshValue.h"
 #include "presentation/UI/BaseUI.h"
 
 // Nothing in the game shows it or listens to its button: it is there for builds that open with
@@ -25,18 +27,20 @@ class VictoryUI : public engine::ComponentT<VictoryUI, BaseUI> {
 public:
     engine::Ref<engine::Button> NextButton;
     engine::Ref<engine::Button> RestartButton;
-    // Editor values: the three stars, the message under them and the next button's label.
+    // Editor values: the three stars, the message under them and the next button's label (the
+    // screen picks their texts by id; the labels fetch them in the player's language).
     std::array<engine::Ref<engine::Image>, 3> _stars;
-    engine::Ref<engine::Text> _message;
-    engine::Ref<engine::Text> _nextLabel;
+    engine::Ref<Tarvo::Localisation::LocalisationTextMeshValue> _message;
+    engine::Ref<Tarvo::Localisation::LocalisationTextMesh> _nextLabel;
     engine::Color _earnedStar{1, 1, 1, 1};
     engine::Color _missedStar{0.42f, 0.45f, 0.58f, 0.45f};
 
     // Three at par or better, two up to twice the par, one beyond. A level without a par (0)
     // gives three.
     static int StarsFor(int moves, int par);
-    // The message under the stars, for `moves` against `par` (0: none known).
-    static std::string ResultText(int moves, int par);
+    // The text id of the message under the stars, for `moves` against `par` (0: none known); the
+    // text takes the moves as "{0}" and the par as "{1}".
+    static const char* ResultTextId(int moves, int par);
 
     void SetActive(bool active) override;
     int ShownStars() const { return _shownStars; }
@@ -62,8 +66,8 @@ public:
     engine::Ref<engine::Button> SoundButton;
     engine::Ref<engine::Button> LanguageButton;
     engine::Ref<engine::Button> QuitButton;
-    engine::Ref<engine::Text> _soundLabel;
-    engine::Ref<engine::Text> _languageLabel;
+    engine::Ref<Tarvo::Localisation::LocalisationTextMesh> _soundLabel;
+    engine::Ref<Tarvo::Localisation::LocalisationTextMesh> _languageLabel;
 
     // Writes the sound and language entries as the services have them now.
     void Refresh();

@@ -294,3 +294,46 @@ TEST_F(LocalisationTest, ADisabledLabelStillHearsTheChangeAndStaysDisabled) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PluralTest, EachLanguageGetsTheFormItsGrammarWantsForANumber) {
+    struct Case {
+        LanguageType language;
+        long long n;
+        const char* form;
+    };
+    const Case cases[] = {
+        {LanguageType::English, 1, "one"},   {LanguageType::English, 0, "other"},  {LanguageType::English, 2, "other"},
+        {LanguageType::French, 0, "one"},    {LanguageType::French, 1, "one"},     {LanguageType::French, 2, "other"},
+        {LanguageType::Russian, 1, "one"},   {LanguageType::Russian, 21, "one"},   {LanguageType::Russian, 11, "many"},
+        {LanguageType::Russian, 2, "few"},   {LanguageType::Russian, 24, "few"},   {LanguageType::Russian, 12, "many"},
+        {LanguageType::Russian, 5, "many"},  {LanguageType::Russian, 111, "many"}, {LanguageType::Ukrainian, 3, "few"},
+        {LanguageType::Japanese, 1, "other"}, {LanguageType::ChineseTraditional, 1, "other"},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(LocalisationSingleton::PluralCategory(c.language, c.n), c.form)
+            << LanguageTypeName(c.language) << " " << c.n;
+}
+
+TEST_F(LocalisationTest, AValueLabelTakesThePluralFormOfItsNumberAndScreensSwitchItsId) {
+    Write("Data/Russian", R"({"LocalisationData": [{"Id": "moves", "Content": "{0} ходов"},
+                               {"Id": "moves#one", "Content": "{0} ход"}, {"Id": "moves#few", "Content": "{0} хода"},
+                               {"Id": "par", "Content": "{0} из {1}"}]})");
+    auto* label = MakeLabel<LocalisationTextMeshValue>("moves");
+    StartService(SystemLanguage::Russian);
+    const std::pair<const char*, const char*> cases[] = {
+        {"1", "1 ход"}, {"3", "3 хода"}, {"5", "5 ходов"}, {"11", "11 ходов"}, {"22", "22 хода"}, {"x", "x ходов"}};
+    for (auto [value, shown] : cases) {
+        label->SetValue(value);
+        EXPECT_EQ(TextOf(label).GetText(), shown);
+    }
+    // Two values fill "{1}" too; a screen switches the label to another text by its id.
+    label->SetId("par");
+    label->SetValues("2", "7");
+    EXPECT_EQ(TextOf(label).GetText(), "2 из 7");
+    label->SetValue("2");
+    EXPECT_EQ(TextOf(label).GetText(), "{0} из {1}") << "with one value, \"{1}\" stays as written";
+}
+
+}  // namespace

@@ -92,7 +92,7 @@ TEST_F(NewcomerTest, CopyingTheTutorialHandWinsTheFirstLevelAndATapBesideTheBloc
     // Two moves against a par of one.
     EXPECT_EQ(GameSequence::Instance->MovesCount(), 2);
     EXPECT_EQ(victory->ShownStars(), 2);
-    EXPECT_EQ(victory->_message->GetText(), "Solved in 2 moves - par is 1");
+    EXPECT_EQ(victory->_message->_textMesh->GetText(), "Solved in 2 moves – par is 1");
 }
 
 // The shipped first level, once its file carries its moves: a player who copies the hand wins.
@@ -113,8 +113,9 @@ TEST_F(NewcomerTest, StarsComeFromTheMovesAgainstThePar) {
     };
     for (const Case& c : {Case{1, 1, 3}, Case{3, 4, 3}, Case{5, 4, 2}, Case{8, 4, 2}, Case{9, 4, 1}, Case{7, 0, 3}})
         EXPECT_EQ(VictoryUI::StarsFor(c.moves, c.par), c.stars) << c.moves << " moves, par " << c.par;
-    EXPECT_EQ(VictoryUI::ResultText(1, 1), "Solved in 1 move - par 1!");
-    EXPECT_EQ(VictoryUI::ResultText(4, 0), "Solved in 4 moves");
+    EXPECT_STREQ(VictoryUI::ResultTextId(1, 1), "victory.solved_at_par");
+    EXPECT_STREQ(VictoryUI::ResultTextId(2, 1), "victory.solved_over_par");
+    EXPECT_STREQ(VictoryUI::ResultTextId(4, 0), "victory.solved");
 }
 
 TEST_F(NewcomerTest, EscPausesTheBoardAndTheMenuSwitchesTheSound) {
@@ -136,7 +137,7 @@ TEST_F(NewcomerTest, EscPausesTheBoardAndTheMenuSwitchesTheSound) {
     pause->SoundButton->Press();
     FramesUntil([&] { return Services::Audio()->Mute() != muted; }, 60);
     EXPECT_NE(Services::Audio()->Mute(), muted);
-    EXPECT_EQ(pause->_soundLabel->GetText(), muted ? "SOUND: ON" : "SOUND: OFF");
+    EXPECT_EQ(pause->_soundLabel->_textMesh->GetText(), muted ? "SOUND: ON" : "SOUND: OFF");
 
     engine::Input::QueueKeyDown(engine::Key::Escape);
     Frames(2);
@@ -155,8 +156,8 @@ TEST_F(NewcomerTest, AfterTheLastLevelTheGameSaysSoAndOffersToPlayThemAgainUnder
     Frames(2);
     auto* victory = Screen<VictoryUI>();
     ASSERT_TRUE(Shown(victory));
-    EXPECT_EQ(victory->_message->GetText(), "You finished every level!");
-    EXPECT_EQ(victory->_nextLabel->GetText(), "PLAY AGAIN");
+    EXPECT_EQ(victory->_message->_textMesh->GetText(), "You finished every level!");
+    EXPECT_EQ(victory->_nextLabel->_textMesh->GetText(), "PLAY AGAIN");
 
     victory->NextButton->Press();
     FramesUntil([&] { return LevelReady(setUps, 2); });
