@@ -8,14 +8,18 @@ if(TETHER_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# tether_library(name DIRS d... PUBLIC_DEPS ... PRIVATE_DEPS ...)
-# Collects every .cpp under the given folders, so adding a file needs no CMake change.
+# tether_library(name DIRS d... [EXCLUDE d...] PUBLIC_DEPS ... PRIVATE_DEPS ...)
+# Collects every .cpp under the given folders (less those under EXCLUDE), so adding a file needs
+# no CMake change.
 function(tether_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
   set(sources "")
   foreach(dir ${ARG_DIRS})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
     list(APPEND sources ${found})
+  endforeach()
+  foreach(dir ${ARG_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/${dir}/")
   endforeach()
   if(sources)
     add_library(${name} STATIC ${sources})

@@ -62,7 +62,7 @@ std::vector<engine::BuildEntry> LevelBuildEntries() {
     std::string text;
     std::string error;
     LevelList list;
-    if (!engine::ReadTextFile(listPath, text, error) || !engine::ParseRecord(text, list, LEVEL_LIST, error)) {
+    if (!engine::ReadFile(listPath, engine::FilePurpose::LevelList, text, error) || !engine::ParseRecord(text, list, LEVEL_LIST, error)) {
         Debug::LogError(error + "; the build has no level scenes");
         return {};
     }

@@ -126,6 +126,6 @@ bool ParseLevel(std::string_view text, const std::string& source, const CellKind
 bool LoadLevelFile(const std::filesystem::path& path, const std::string& source, const CellKindOf& kindOf,
                    ShapeGrid& out, std::string& error) {
     std::string text;
-    if (!engine::ReadTextFile(path, text, error)) return false;
+    if (!engine::ReadFile(path, engine::FilePurpose::Level, text, error)) return false;
     return ParseLevel(text, source, kindOf, out, error);
 }

@@ -4,6 +4,7 @@
 
 #include "core/Configs/Configs.h"
 #include "engine/resources/Json.h"
+#include "engine/io/File.h"
 #include "platform/data/DataFolder.h"
 #include "platform/sdk/Sdk.h"
 #include "presentation/Debug.h"
@@ -61,7 +62,7 @@ const ::Tarvo::Remote::RemoteConfigData& RemoteService::Default() {
 
 std::string RemoteService::ReadAllText(const std::string& path) {
     std::string text, error;
-    return platform::ReadWholeFile(path, text, error) ? text : std::string();
+    return engine::ReadFile(path, engine::FilePurpose::RemoteConfig, text, error) ? text : std::string();
 }
 
 engine::Routine RemoteService::Load() {

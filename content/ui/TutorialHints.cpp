@@ -85,7 +85,8 @@ LevelGuide ReadLevelGuide(const std::filesystem::path& file) {
     std::string text, error;
     LevelGuide record;
     const std::string source = file.filename().string();
-    if (!engine::ReadTextFile(file, text, error) || !engine::ParseRecord(text, record, source, error)) {
+    if (!engine::ReadFile(file, engine::FilePurpose::Hints, text, error) ||
+        !engine::ParseRecord(text, record, source, error)) {
         Debug::LogError(error + "; the level is played without tutorial hints, moves or par");
         return {};
     }

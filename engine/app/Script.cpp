@@ -2,21 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "engine/io/File.h"
 
 namespace engine {
 
 bool InputScript::Load(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot open the input script";
-        return false;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return Parse(ss.str(), path, error);
+    std::string text;
+    if (!ReadFile(path, FilePurpose::Script, text, error)) return false;
+    return Parse(text, path, error);
 }
 
 bool InputScript::Parse(const std::string& text, const std::string& source, std::string& error) {

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/io/File.h"
+
 namespace engine {
 
 namespace {
@@ -93,17 +95,26 @@ bool WritePng(const std::filesystem::path& path, const Picture& image, std::stri
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
     // Our rows already run from the top; the flag is for callers that hand stb GL's order.
     stbi_flip_vertically_on_write(0);
-    if (!stbi_write_png(path.string().c_str(), image.width, image.height, 4, image.rgba.data(),
-                        image.width * 4)) {
-        error = path.string() + ": cannot write the PNG file (is the folder writable?)";
+    // Encoded in memory and written by us, so that a failed write or close (a full disk) is
+    // reported rather than leaving a cut-short file behind a success.
+    std::string png;
+    const auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, image.width, image.height, 4, image.rgba.data(), image.width * 4) ||
+        png.empty()) {
+        error = path.string() + ": cannot encode the PNG picture";
         return false;
     }
-    return true;
+    return WriteToFile(path, png, error);
 }
 
 bool ReadPng(const std::filesystem::path& path, Picture& image, std::string& error) {
     int w = 0, h = 0, n = 0;
-    unsigned char* data = stbi_load(path.string().c_str(), &w, &h, &n, 4);
+    std::string bytes;
+    if (!ReadFile(path, FilePurpose::Image, bytes, error)) return false;
+    unsigned char* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                                static_cast<int>(bytes.size()), &w, &h, &n, 4);
     if (!data) {
         const char* why = stbi_failure_reason();
         error = path.string() + ": cannot read the picture (" + (why ? why : "unknown reason") + ")";

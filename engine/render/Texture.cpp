@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "engine/io/File.h"
 #include "engine/render/Backend.h"
 
 namespace engine {
@@ -32,7 +33,10 @@ Texture2D::Texture2D(int width, int height, Color fill) {
 
 std::shared_ptr<Texture2D> Texture2D::Load(const std::filesystem::path& path, std::string& error) {
     int w = 0, h = 0, n = 0;
-    unsigned char* data = stbi_load(path.string().c_str(), &w, &h, &n, 4);
+    std::string bytes;
+    if (!ReadFile(path, FilePurpose::Image, bytes, error)) return nullptr;
+    unsigned char* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                                static_cast<int>(bytes.size()), &w, &h, &n, 4);
     if (!data) {
         const char* why = stbi_failure_reason();
         error = path.string() + ": cannot read the picture (" + (why ? why : "unknown reason") + ")";

@@ -8,6 +8,7 @@
 #include <typeindex>
 #include <utility>
 
+#include "engine/io/File.h"
 #include "engine/log/Log.h"
 #include "engine/resources/Json.h"
 
@@ -18,8 +19,12 @@ namespace engine {
 void SetResourceRoot(std::filesystem::path root);
 std::filesystem::path ResourceRoot();
 
-// Reads a whole file. On failure `out` is unchanged and `error` names the path and the cause.
-bool ReadTextFile(const std::filesystem::path& path, std::string& out, std::string& error);
+// Reads a whole file through the bounded reader (engine/io/File.h) with the cap of `purpose`.
+// On failure `out` is unchanged and `error` names the path and the cause.
+inline bool ReadTextFile(const std::filesystem::path& path, std::string& out, std::string& error,
+                         FilePurpose purpose = FilePurpose::Record) {
+    return ReadFile(path, purpose, out, error);
+}
 
 // The file of a resource name: ResourceRoot()/name.json. False, with an error, for names that
 // are empty, absolute or climb out of the root ("..").

@@ -12,12 +12,14 @@
 #include <map>
 #include <vector>
 
+#include "engine/io/File.h"
 #include "engine/log/Log.h"
 #include "engine/ui/UiTexture.h"
 
 namespace engine {
 
 struct FontFace::Impl {
+    std::string bytes;  // the font file; FreeType reads from it for as long as the face lives
     FT_Face face = nullptr;
     int currentSize = 0;
     std::map<uint64_t, GlyphMetrics> measured;
@@ -132,14 +134,22 @@ struct Library {
     FontFace* Open(const std::string& file, int index, const std::string& family) {
         const std::string key = file + "#" + std::to_string(index);
         if (auto it = faces.find(key); it != faces.end()) return it->second.get();
+        auto impl = std::make_unique<FontFace::Impl>();
+        std::string error;
+        if (!ReadFile(file, FilePurpose::Font, impl->bytes, error)) {
+            log::Warning(error);
+            return nullptr;
+        }
         FT_Face face = nullptr;
-        if (FT_New_Face(ft, file.c_str(), index, &face) != 0 || !face) return nullptr;
+        if (FT_New_Memory_Face(ft, reinterpret_cast<const FT_Byte*>(impl->bytes.data()),
+                               static_cast<FT_Long>(impl->bytes.size()), index, &face) != 0 ||
+            !face)
+            return nullptr;
         if (!(face->face_flags & FT_FACE_FLAG_SCALABLE)) {
             FT_Done_Face(face);
             return nullptr;
         }
         FT_Select_Charmap(face, FT_ENCODING_UNICODE);
-        auto impl = std::make_unique<FontFace::Impl>();
         impl->face = face;
         auto f = std::make_unique<FontFace>(std::move(impl),
                                             family.empty() && face->family_name ? face->family_name : family, file);

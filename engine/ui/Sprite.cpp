@@ -6,6 +6,8 @@
 #include <cstring>
 #include <map>
 
+#include "engine/io/File.h"
+
 namespace engine {
 
 namespace {
@@ -47,7 +49,10 @@ bool Sprites::Find(const std::string& name, Sprite& out) {
 bool Sprites::LoadFile(const std::string& name, const std::filesystem::path& file, std::string& error,
                        UiPadding border) {
     int w = 0, h = 0, n = 0;
-    unsigned char* data = stbi_load(file.string().c_str(), &w, &h, &n, 4);
+    std::string bytes;
+    if (!ReadFile(file, FilePurpose::Image, bytes, error)) return false;
+    unsigned char* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                                static_cast<int>(bytes.size()), &w, &h, &n, 4);
     if (!data) {
         const char* why = stbi_failure_reason();
         error = file.string() + ": cannot read the image (" + (why ? why : "unknown reason") + ")";

@@ -106,50 +106,6 @@ void SetDataFolder(fs::path folder) {
     Folder() = std::move(folder);
 }
 
-bool ReadWholeFile(const fs::path& path, std::string& text, std::string& error, size_t maxBytes) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        error = Quoted(path) + ": " + Cause(errno);
-        return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        error = Quoted(path) + ": not a regular file";
-        return false;
-    }
-    if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
-        error = Quoted(path) + ": " + std::to_string(st.st_size) + " bytes, more than the " +
-                std::to_string(maxBytes) + " that are read";
-        return false;
-    }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        error = Quoted(path) + ": " + Cause(errno);
-        return false;
-    }
-    std::string out;
-    out.reserve(static_cast<size_t>(st.st_size));
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            error = Quoted(path) + ": " + Cause(errno);
-            ::close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        if (out.size() + static_cast<size_t>(n) > maxBytes) {
-            error = Quoted(path) + ": grew past the " + std::to_string(maxBytes) + " bytes that are read";
-            ::close(fd);
-            return false;
-        }
-        out.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    text = std::move(out);
-    return true;
-}
-
 bool WriteFileAtomic(const fs::path& path, std::string_view text, std::string& error) {
     const fs::path folder = path.parent_path();
     std::error_code ec;
@@ -192,27 +148,6 @@ bool WriteFileAtomic(const fs::path& path, std::string_view text, std::string& e
         return false;
     }
     return true;
-}
-
-bool AppendToFile(const fs::path& path, std::string_view text, std::string& error) {
-    std::error_code ec;
-    if (!path.parent_path().empty()) {
-        fs::create_directories(path.parent_path(), ec);
-        if (ec) {
-            error = "cannot create the folder " + Quoted(path.parent_path()) + ": " + ec.message();
-            return false;
-        }
-    }
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = "cannot append to " + Quoted(path) + ": " + Cause(errno);
-        return false;
-    }
-    int err = 0;
-    const bool ok = WriteAll(fd, text, err);
-    ::close(fd);
-    if (!ok) error = "cannot append to " + Quoted(path) + ": " + Cause(err);
-    return ok;
 }
 
 bool MoveAside(const fs::path& path, fs::path& movedTo, std::string& error) {

@@ -19,20 +19,11 @@ std::filesystem::path DefaultDataFolder();
 std::filesystem::path DataFolder();
 void SetDataFolder(std::filesystem::path folder);
 
-// Larger files are refused rather than read: nothing the game keeps comes near it.
-inline constexpr size_t kMaxReadBytes = 64u << 20;
-
-// False with `error` (naming the path) when there is no regular file at `path` or it cannot be
-// read whole; a FIFO or a folder is refused without opening it, so a read never hangs.
-bool ReadWholeFile(const std::filesystem::path& path, std::string& text, std::string& error,
-                   size_t maxBytes = kMaxReadBytes);
+// Files are read, and appended to, through engine/io/File.h.
 
 // Replaces the file at `path` with `text` atomically, creating the folder when missing. False
 // with `error` naming the path and the cause; the old file is then untouched.
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view text, std::string& error);
-
-// Appends `text` to the file at `path` (created when missing) in one write.
-bool AppendToFile(const std::filesystem::path& path, std::string_view text, std::string& error);
 
 // Renames the file at `path` to "<path>.bad", or "<path>.bad.1", "<path>.bad.2", … when earlier
 // ones exist, so that no earlier copy is lost. `movedTo` receives the new path.

@@ -7,6 +7,7 @@
 #include <deque>
 #include <thread>
 
+#include "engine/io/File.h"
 #include "platform/data/DataFolder.h"
 
 namespace sdk {
@@ -97,7 +98,7 @@ ReadResult ReadGameConfig(const std::filesystem::path& path) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return r;  // nothing set remotely
     const std::string where = "sdk: remote configuration " + path.string();
-    if (!platform::ReadWholeFile(path, text, error)) {
+    if (!engine::ReadFile(path, engine::FilePurpose::RemoteConfig, text, error)) {
         r.messages.push_back("sdk: cannot read the remote configuration: " + error + "; nothing is set remotely");
         return r;
     }
@@ -139,7 +140,7 @@ void Analytics(AnalyticsEvent e) {
     Keep(s.analytics, std::move(e));
     if (s.dataFolder.empty()) return;
     std::string error;
-    if (!platform::AppendToFile(s.dataFolder / kAnalyticsFileName, line.dump() + "\n", error))
+    if (!engine::AppendToFile(s.dataFolder / kAnalyticsFileName, line.dump() + "\n", error))
         Say("sdk: analytics: " + error);
 }
 

@@ -1,5 +1,6 @@
 #include "services/Storages/Storages.h"
 
+#include "engine/io/File.h"
 #include "platform/data/DataFolder.h"
 #include "presentation/Debug.h"
 
@@ -43,7 +44,7 @@ bool Storages::ReadStorage(Storage& storage) {
     if (!ec && !exists) return false;  // a first run: the defaults, silently
 
     std::string text, error;
-    if (!ec && platform::ReadWholeFile(path, text, error) && storage.FromJson(text, error)) {
+    if (!ec && engine::ReadFile(path, engine::FilePurpose::Save, text, error) && storage.FromJson(text, error)) {
         _unreadable().erase(storage.Name);
         return true;
     }

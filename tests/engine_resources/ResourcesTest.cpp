@@ -80,8 +80,8 @@ TEST_F(ResourcesTest, ErrorsNameTheFileAndLeaveTheTargetAlone) {
         const char* name;
         std::string error;
     } const cases[] = {
-        {"Missing", "cannot open \"" + (dir_ / "Missing.json").string() + "\": No such file or directory"},
-        {"Folder", "cannot read \"" + (dir_ / "Folder.json").string() + "\": it is a folder"},
+        {"Missing", "cannot read the record \"" + (dir_ / "Missing.json").string() + "\": No such file or directory"},
+        {"Folder", "cannot read the record \"" + (dir_ / "Folder.json").string() + "\": not a regular file (a folder)"},
         {"Broken", "Broken.json: member \"Size\": expected an integer, got a string"},
         {"Garbled", "Garbled.json: malformed JSON at line 1, column 10 (byte 9): "},
     };

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -189,6 +191,40 @@ TEST_F(LevelSceneTest, TheLevelListNamesEachScene) {
     EXPECT_NE(log.Of(engine::LogType::Error)[0].find(R"(levels.json: member "Levels": expected an array)"),
               std::string::npos)
         << log.Of(engine::LogType::Error)[0];
+}
+
+// A FIFO once hung the game for ever at the level's load, and /dev/zero as the list read until
+// memory ran out; each is refused at once, naming the file.
+TEST_F(LevelSceneTest, LevelFilesThatAreNoPlainFilesAreRefusedByName) {
+    expectNoErrors = false;
+    ASSERT_EQ(::mkfifo((dir / "Fifo.json").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", dir / "Zero.json");
+    for (const char* name : {"Fifo.json", "Zero.json"}) {
+        SCOPED_TRACE(name);
+        log.entries.clear();
+        engine::Scene* scene = Load(dir / name);
+        EXPECT_FALSE(built);
+        const auto errors = log.Of(engine::LogType::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(std::string("cannot read the level \"") + (dir / name).string() + "\": not a regular file"),
+                  std::string::npos)
+            << errors[0];
+        engine::SceneManager::Get().UnloadScene(scene);
+    }
+
+    content::SetLevelsFolder(dir);
+    for (const char* target : {"/dev/zero", "Fifo.json"}) {
+        SCOPED_TRACE(target);
+        log.entries.clear();
+        fs::remove(dir / "levels.json");
+        fs::create_symlink(target, dir / "levels.json");
+        EXPECT_TRUE(content::LevelBuildEntries().empty());
+        const auto errors = log.Of(engine::LogType::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(std::string("cannot read the level list \"") + (dir / "levels.json").string() + "\""),
+                  std::string::npos)
+            << errors[0];
+    }
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "engine/core/World.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
+#include "engine/io/File.h"
 #include "lib/Localisation/LocalisationSingleton.h"
 #include "platform/data/DataFolder.h"
 #include "platform/haptics/Haptics.h"
@@ -96,7 +97,7 @@ protected:
     // The file's text, "" when there is none.
     static std::string ReadFile(const fs::path& path) {
         std::string text, error;
-        platform::ReadWholeFile(path, text, error);
+        engine::ReadFile(path, engine::FilePurpose::Record, text, error);
         return text;
     }
 

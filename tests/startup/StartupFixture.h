@@ -14,6 +14,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
 #include "platform/sdk/Sdk.h"
+#include "engine/io/File.h"
 #include "platform/data/DataFolder.h"
 #include "services/GameStorage.h"
 #include "services/Storages/Storages.h"
@@ -47,7 +48,7 @@ protected:
     // The saved file's text, "" when there is none.
     static std::string SavedFile() {
         std::string text, error;
-        platform::ReadWholeFile(Tarvo::Storages::Storages::FullPath<GameStorage>(), text, error);
+        engine::ReadFile(Tarvo::Storages::Storages::FullPath<GameStorage>(), engine::FilePurpose::Save, text, error);
         return text;
     }
     // The game's build, with the SDK taking `sdkDelay` seconds of the engine's real clock.
