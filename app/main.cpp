@@ -176,8 +176,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tether: %s\n", error.c_str());
         return 2;
     }
+    // An empty name (an unset variable in a script) would put the progress in whatever folder the
+    // game was started from.
+    if (auto dir = options.Value("data-dir"); dir && dir->empty()) {
+        std::fprintf(stderr, "tether: --data-dir: expected a folder, got an empty name\n");
+        return 2;
+    }
     platform::SetDataFolder(options.Value("data-dir") ? std::filesystem::path(*options.Value("data-dir"))
                                                       : platform::DefaultDataFolder());
+    if (std::string message; platform::LockDataFolder(message) != platform::FolderLock::Held)
+        Debug::LogWarning(message);
     if (auto saves = WholeNumber(options, "save-loop", 0, 100000000)) return SaveLoop(*saves);
     ApplyGameFlags(options);
     if (auto language = options.Value("language")) {

@@ -11,11 +11,18 @@
 
 namespace {
 
-int32_t ChosenFaceId() {
+int32_t ConfiguredFaceId() {
     if (const auto* remote = Services::Remote()) return remote->RemoteConfigData().FaceID;
     // No remote service (a level played on its own): the built-in remote defaults.
     if (const auto* defaults = Tarvo::Configs::Configs::Get<Tarvo::Remote::RemoteConfig>()) return defaults->Data.FaceID;
     return Tarvo::Remote::RemoteConfigData{}.FaceID;
+}
+
+// A design that does not exist would hide every face: design 0 stands in (the remote service has
+// already warned of a remote value; a default asset of the wrong value shows the same).
+int32_t ChosenFaceId() {
+    const int32_t id = ConfiguredFaceId();
+    return Tarvo::Remote::IsFaceDesign(id) ? id : 0;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/Configs/Configs.h"
+#include "core/Configs/RemoteConfig.h"
 #include "engine/resources/Json.h"
 #include "engine/io/File.h"
 #include "platform/data/DataFolder.h"
@@ -71,7 +72,13 @@ engine::Routine RemoteService::Load() {
 
     Debug::Log("Icoming config/" + Shortened(engine::WriteRecord(BrisaConfig())));
     _remoteLevelsData = TryLoadRemoteLevelsData();
-    const ::Tarvo::Remote::RemoteConfigData remote = TryLoadRemoteConfig();
+    ::Tarvo::Remote::RemoteConfigData remote = TryLoadRemoteConfig();
+    if (!IsFaceDesign(remote.FaceID)) {
+        Debug::LogWarning("remote configuration RemoteConfigData: member \"FaceID\": " + std::to_string(remote.FaceID) +
+                          " names no face design (0 to " + std::to_string(FACE_DESIGN_COUNT - 1) +
+                          "); design 0 is shown");
+        remote.FaceID = 0;
+    }
     if (auto* asset = Tarvo::Configs::Configs::Get<RemoteConfig>()) {
         asset->Data = remote;
         Debug::Log("Loaded remote data: " + engine::WriteRecord(*asset));

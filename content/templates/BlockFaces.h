@@ -3,6 +3,8 @@
 // picks the one shown. Each face is a few small parts in front of the block (eyes, mouth,
 // cheeks) and an animation whose time follows the pair's distance: glad and squinting as the two
 // come together, wide-eyed and longing with the link stretched.
+#include "core/Configs/RemoteConfig.h"
+
 namespace engine {
 class SceneObject;
 }
@@ -13,6 +15,8 @@ namespace content {
 inline constexpr int SWEET_FACE_ID = 0;
 // Design 1, "googly": big white eyes with pupils and an open mouth.
 inline constexpr int GOOGLY_FACE_ID = 1;
+
+static_assert(GOOGLY_FACE_ID + 1 == Tarvo::Remote::FACE_DESIGN_COUNT, "every face design is built");
 
 // Adds both faces under a matching block template.
 void AddBlockFaces(engine::SceneObject& block);

@@ -3,10 +3,17 @@
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "engine/io/File.h"
 
 namespace engine {
+
+namespace {
+// Far off any screen, yet well inside a float: positions stay finite through every ray.
+constexpr double kMaxCoordinate = 1e6;
+constexpr double kMaxFingerId = 1e6;
+}  // namespace
 
 bool InputScript::Load(const std::string& path, std::string& error) {
     std::string text;
@@ -33,32 +40,36 @@ bool InputScript::Parse(const std::string& text, const std::string& source, std:
             error = where + ": expected an object";
             return false;
         }
-        auto number = [&](const char* key, double& out, bool required) -> bool {
+        // Every number is checked against its range as a double, before any conversion: a cast
+        // of 1e30 to int, or of 1e300 to float, would be undefined or infinite.
+        auto number = [&](const char* key, double& out, bool required, double lo, double hi, bool whole) -> bool {
             if (!e.contains(key)) {
                 if (required) error = where + ": member \"" + key + "\" is missing";
                 return !required;
             }
-            if (!e[key].is_number() || !std::isfinite(e[key].get<double>())) {
-                error = where + ": member \"" + key + "\": expected a finite number";
+            const double v = e[key].is_number() ? e[key].get<double>() : std::nan("");
+            if (!std::isfinite(v) || v < lo || v > hi || (whole && v != std::floor(v))) {
+                std::ostringstream range;
+                range << where << ": member \"" << key << "\": expected a " << (whole ? "whole " : "")
+                      << "number from " << lo << " to " << hi;
+                error = range.str();
                 return false;
             }
-            out = e[key].get<double>();
+            out = v;
             return true;
         };
         ScriptEvent ev;
         double frame = 0, x = 0, y = 0, id = 0;
         // A key press is not anywhere on the screen.
         const bool key = e.contains("key");
-        if (!number("frame", frame, true) || !number("x", x, !key) || !number("y", y, !key))
+        if (!number("frame", frame, true, 1, 1e9, true) ||
+            !number("x", x, !key, -kMaxCoordinate, kMaxCoordinate, false) ||
+            !number("y", y, !key, -kMaxCoordinate, kMaxCoordinate, false))
             return false;
-        if (frame < 1 || frame != std::floor(frame) || frame > 1e9) {
-            error = where + ": member \"frame\": expected a whole number from 1";
-            return false;
-        }
         ev.frame = static_cast<int>(frame);
         ev.position = {static_cast<float>(x), static_cast<float>(y)};
         if (e.contains("touch")) {
-            if (!number("id", id, false)) return false;
+            if (!number("id", id, false, 0, kMaxFingerId, true)) return false;
             ev.kind = ScriptEvent::Touch;
             ev.id = static_cast<int>(id);
             const json& p = e["touch"];
@@ -72,7 +83,7 @@ bool InputScript::Parse(const std::string& text, const std::string& source, std:
                 return false;
             }
         } else if (e.contains("mouse")) {
-            if (!number("button", id, false)) return false;
+            if (!number("button", id, false, 0, 2, true)) return false;
             ev.id = static_cast<int>(id);
             const json& m = e["mouse"];
             std::string what = m.is_string() ? m.get<std::string>() : "";

@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -105,6 +107,42 @@ void SetDataFolder(fs::path folder) {
     std::lock_guard lock(FolderMutex());
     Folder() = std::move(folder);
 }
+
+namespace {
+std::atomic<bool> g_savesAllowed{true};
+}  // namespace
+
+FolderLock LockDataFolder(std::string& message) {
+    static int held = -1;  // kept open for the life of the process: closing it would let go
+    const fs::path folder = DataFolder();
+    if (held >= 0) ::close(held);
+    held = -1;
+    g_savesAllowed = true;
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    const fs::path path = folder / "tether.lock";
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
+    if (fd < 0) {
+        message = "cannot lock the data folder " + Quoted(folder) + " (" + Cause(errno) + "); saving as usual";
+        return FolderLock::Unavailable;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        ::close(fd);
+        if (err == EWOULDBLOCK) {
+            g_savesAllowed = false;
+            message = "another Tether is playing with the data folder " + Quoted(folder) +
+                      "; this one plays on without saving its progress";
+            return FolderLock::HeldElsewhere;
+        }
+        message = "cannot lock the data folder " + Quoted(folder) + " (" + Cause(err) + "); saving as usual";
+        return FolderLock::Unavailable;
+    }
+    held = fd;
+    return FolderLock::Held;
+}
+
+bool SavesAllowed() { return g_savesAllowed; }
 
 bool WriteFileAtomic(const fs::path& path, std::string_view text, std::string& error) {
     const fs::path folder = path.parent_path();

@@ -19,6 +19,19 @@ std::filesystem::path DefaultDataFolder();
 std::filesystem::path DataFolder();
 void SetDataFolder(std::filesystem::path folder);
 
+// One game at a time writes a data folder. The first takes an advisory lock on "tether.lock" in
+// it, held until the process ends (the system lets go of it when the process dies, however it
+// dies); a second finds it taken, is told so and plays on without saving.
+enum class FolderLock {
+    Held,         // this process holds the lock
+    HeldElsewhere,  // another process does: saves are off for this run
+    Unavailable,  // no lock could be made (a read-only folder, say): saves go ahead as before
+};
+// Locks DataFolder(), creating it when missing; `message` says what happened unless Held.
+FolderLock LockDataFolder(std::string& message);
+// False once LockDataFolder found the folder held elsewhere.
+bool SavesAllowed();
+
 // Files are read, and appended to, through engine/io/File.h.
 
 // Replaces the file at `path` with `text` atomically, creating the folder when missing. False

@@ -58,6 +58,13 @@ bool Storages::ReadStorage(Storage& storage) {
 
 bool Storages::SaveStorage(const Storage& storage) {
     const fs::path path = FullPath(storage.Name);
+    if (!platform::SavesAllowed()) {
+        // Another game holds the folder: writing would undo its progress, or it ours.
+        static bool told = false;
+        if (!told) Debug::LogWarning("Storages: the data folder is in use by another Tether; progress is not saved");
+        told = true;
+        return false;
+    }
     std::string error;
     if (_unreadable().count(storage.Name)) {
         std::error_code ec;

@@ -86,6 +86,16 @@ TEST(InputScriptTest, ParsesATimelineAndNamesTheFaultyEvent) {
         {R"({"events":[{"frame":1,"touch":"began","x":"a","y":1}]})", "member \"x\""},
         {R"({"events":[{"frame":2,"touch":"began","x":1,"y":1},{"frame":1,"touch":"hop","x":1,"y":1}]})",
          "events[1]: member \"touch\""},
+        // Out of the range of what they are converted to: once undefined casts and infinite rays.
+        {R"({"events":[{"frame":1,"touch":"began","id":1e30,"x":1,"y":1}]})",
+         "events[0]: member \"id\": expected a whole number from 0 to 1e+06"},
+        {R"({"events":[{"frame":1,"mouse":"down","button":-1e300,"x":1,"y":1}]})",
+         "events[0]: member \"button\": expected a whole number from 0 to 2"},
+        {R"({"events":[{"frame":1,"touch":"began","id":0.5,"x":1,"y":1}]})", "member \"id\": expected a whole"},
+        {R"({"events":[{"frame":1,"mouse":"move","x":1e300,"y":1}]})",
+         "events[0]: member \"x\": expected a number from -1e+06 to 1e+06"},
+        {R"({"events":[{"frame":1,"mouse":"move","x":1,"y":-1e39}]})", "member \"y\": expected a number"},
+        {R"({"events":[{"frame":1e10,"mouse":"move","x":1,"y":1}]})", "member \"frame\": expected a whole number"},
     };
     for (auto& [text, message] : bad) {
         error.clear();

@@ -39,7 +39,7 @@ TEST_F(FaceTest, OnlyTheDesignTheRemoteConfigurationNamesIsShown) {
         int32_t faceId;
         std::vector<int32_t> shown;
     };
-    const Case cases[] = {{0, {content::SWEET_FACE_ID}}, {1, {content::GOOGLY_FACE_ID}}, {7, {}}};
+    const Case cases[] = {{0, {content::SWEET_FACE_ID}}, {1, {content::GOOGLY_FACE_ID}}, {7, {content::SWEET_FACE_ID}}, {-1, {content::SWEET_FACE_ID}}};
     for (const Case& c : cases) {
         SCOPED_TRACE("FaceID " + std::to_string(c.faceId));
         SetUp();

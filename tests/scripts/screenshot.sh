@@ -36,4 +36,9 @@ if out=$("$tether" --headless --demo --frames 2 --screenshot /proc/no-such-folde
   fail "a screenshot that cannot be written must fail the run" "$out"
 fi
 grep -qF "/proc/no-such-folder/shot.png" <<<"$out" || fail "the error must name the file" "$out"
+# A disk that fills up under the write once passed for a written picture.
+if out=$("$tether" --headless --demo --frames 2 --screenshot /dev/full --data-dir "$tmp/data" 2>&1); then
+  fail "a screenshot onto a full disk must fail the run" "$out"
+fi
+grep -qF '"/dev/full": No space left on device' <<<"$out" || fail "the error must name the file and the cause" "$out"
 echo "screenshot: ok"

@@ -51,7 +51,7 @@ TEST_F(RemoteServiceTest, EachTextFallsBackOnItsOwnWhenEmptyOrNotUsable) {
     const std::vector<Case> cases = {
         {"both empty: the asset and the build order", "", "", true, 0, buildOrder, 0},
         {"the bar switched off", R"({"EnableBar":false})", "", false, 0, buildOrder, 0},
-        {"an absent member keeps its default", R"({"FaceID":3})", "", true, 3, buildOrder, 0},
+        {"an absent member keeps its default", R"({"FaceID":1})", "", true, 1, buildOrder, 0},
         {"a remote order", "", R"({"OrderOfLevels":[1,0]})", true, 0, {1, 0}, 0},
         {"unknown members are ignored", R"({"EnableBar":false,"Theme":"dark"})", R"({"OrderOfLevels":[2],"v":1})",
          false, 0, {2}, 0},
@@ -85,10 +85,24 @@ TEST_F(RemoteServiceTest, EachTextFallsBackOnItsOwnWhenEmptyOrNotUsable) {
     }
 }
 
+// A design that does not exist once took every block's face away.
+TEST_F(RemoteServiceTest, AFaceIdOfNoDesignFallsBackToDesignZeroWithOneWarning) {
+    for (const char* text : {R"({"FaceID":-1})", R"({"FaceID":2})", R"({"FaceID":99999})"}) {
+        SCOPED_TRACE(text);
+        Fresh();
+        log.entries.clear();
+        WriteRemote(text, "");
+        ASSERT_TRUE(RunRemote()->Inited());
+        EXPECT_EQ(Tarvo::Configs::Configs::Get<RemoteConfig>()->Data.FaceID, 0);
+        EXPECT_EQ(Logged(engine::LogType::Warning, "member \"FaceID\""), 1) << LogText();
+        EXPECT_EQ(Logged(engine::LogType::Warning, "design 0 is shown"), 1) << LogText();
+    }
+}
+
 TEST_F(RemoteServiceTest, WaitsForTheSdkWithoutALimitAndReadsOnce) {
     std::vector<engine::BuildEntry> build(5, engine::BuildEntry{"scene", [](engine::Scene&) {}});
     engine::SceneManager::Get().SetBuildList(build);
-    WriteRemote(R"({"FaceID":2})", "");
+    WriteRemote(R"({"FaceID":1})", "");
     double now = 0;
     sdk::HostSettings host;
     host.InitDelaySeconds = 100;
@@ -103,11 +117,11 @@ TEST_F(RemoteServiceTest, WaitsForTheSdkWithoutALimitAndReadsOnce) {
     now = 100;
     Frames(1);
     EXPECT_TRUE(remote->Inited());
-    EXPECT_EQ(Tarvo::Configs::Configs::Get<RemoteConfig>()->Data.FaceID, 2);
+    EXPECT_EQ(Tarvo::Configs::Configs::Get<RemoteConfig>()->Data.FaceID, 1);
     // A later change of the SDK's record is not read again.
     WriteRemote(R"({"FaceID":5})", "");
     Frames(5);
-    EXPECT_EQ(remote->BrisaConfig().RemoteConfigData, R"({"FaceID":2})");
+    EXPECT_EQ(remote->BrisaConfig().RemoteConfigData, R"({"FaceID":1})");
     EXPECT_EQ(Logged("Icoming config/"), 1);
 }
 
