@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <set>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/io/File.h"
 #include "engine/log/Log.h"
 #include "engine/resources/Resources.h"
 
@@ -35,16 +35,9 @@ uint16_t Le16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
 uint64_t Le64(const unsigned char* p) { return uint64_t(Le32(p)) | uint64_t(Le32(p + 4)) << 32; }
 
 bool ReadAll(const fs::path& path, std::vector<unsigned char>& bytes, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open the file";
-        return false;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = "cannot read the file";
-        return false;
-    }
+    std::string text;
+    if (!ReadFile(path, FilePurpose::Sound, text, error)) return false;
+    bytes.assign(text.begin(), text.end());
     return true;
 }
 

@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioWorld.h"
+#include "engine/io/File.h"
 #include "engine/log/Log.h"
 
 namespace engine {
@@ -98,10 +100,17 @@ private:
             chunk = bytes ? Mix_QuickLoad_RAW(bytes, frames * 4) : nullptr;
             if (chunk) chunk->allocated = 1;  // SDL_mixer frees the samples with the chunk
         } else {
-            chunk = Mix_LoadWAV(clip.Path().string().c_str());
-            if (!chunk)
-                log::Warning("sound " + clip.Path().string() + ": cannot be decoded (" + Mix_GetError() +
-                             "); it stays silent");
+            // Read through the bounded reader, as every file is; SDL_mixer decodes from memory.
+            std::string bytes, error;
+            if (!ReadFile(clip.Path(), FilePurpose::Sound, bytes, error)) {
+                log::Warning(error + "; it stays silent");
+            } else {
+                SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+                chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+                if (!chunk)
+                    log::Warning("sound " + clip.Path().string() + ": cannot be decoded (" + Mix_GetError() +
+                                 "); it stays silent");
+            }
         }
         chunks_[clip.Serial()] = chunk;  // a clip that fails is not tried (nor warned about) again
         return chunk;
