@@ -97,11 +97,13 @@ bool InputScript::Parse(const std::string& text, const std::string& source, std:
         } else if (key) {
             ev.kind = ScriptEvent::KeyDown;
             const json& k = e["key"];
-            if (!k.is_string() || k.get<std::string>() != "escape") {
-                error = where + ": member \"key\": expected \"escape\"";
+            const std::string name = k.is_string() ? k.get<std::string>() : "";
+            if (name == "escape") ev.id = static_cast<int>(Key::Escape);
+            else if (name == "m") ev.id = static_cast<int>(Key::M);
+            else {
+                error = where + ": member \"key\": expected \"escape\" or \"m\"";
                 return false;
             }
-            ev.id = static_cast<int>(Key::Escape);
         } else {
             error = where + ": expected a \"touch\", a \"mouse\" or a \"key\" member";
             return false;

@@ -7,7 +7,8 @@
 //     {"frame": 20, "mouse": "down", "button": 0, "x": 100, "y": 200},
 //     {"frame": 21, "mouse": "move", "x": 120, "y": 200},
 //     {"frame": 22, "mouse": "up", "button": 0, "x": 120, "y": 200},
-//     {"frame": 30, "key": "escape"}]}
+//     {"frame": 30, "key": "escape"},
+//     {"frame": 31, "key": "m"}]}
 // Positions are screen pixels from the bottom-left corner, from -1e6 to 1e6. Frames count from 1
 // (to 1e9); finger ids are whole numbers from 0 to 1e6, buttons 0 (left), 1 (middle), 2 (right).
 #include <string>

@@ -302,6 +302,7 @@ bool PumpEvents(Window& w) {
             case SDL_KEYDOWN:
                 // Esc belongs to the game (its pause panel); closing the window is what quits.
                 if (e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) Input::QueueKeyDown(Key::Escape);
+                if (e.key.keysym.sym == SDLK_m && !e.key.repeat) Input::QueueKeyDown(Key::M);
                 if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) ToggleFullscreen(w);
                 break;
             case SDL_WINDOWEVENT:

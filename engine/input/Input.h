@@ -10,7 +10,7 @@ namespace engine {
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 // The keys the game listens to. The window driver keeps the ones it handles itself (F11).
-enum class Key { Escape, Count };
+enum class Key { Escape, M, Count };
 
 struct Touch {
     int fingerId = 0;

@@ -83,6 +83,7 @@ TEST(InputScriptTest, ParsesATimelineAndNamesTheFaultyEvent) {
         {R"({"events":{}})", "\"events\" array"},
         {R"({"events":[{"frame":1,"x":1,"y":1}]})", "events[0]: expected a \"touch\", a \"mouse\" or a \"key\""},
         {R"({"events":[{"frame":0,"touch":"began","x":1,"y":1}]})", "events[0]: member \"frame\""},
+        {R"({"events":[{"frame":1,"key":"mm"}]})", "events[0]: member \"key\": expected \"escape\" or \"m\""},
         {R"({"events":[{"frame":1,"touch":"began","x":"a","y":1}]})", "member \"x\""},
         {R"({"events":[{"frame":2,"touch":"began","x":1,"y":1},{"frame":1,"touch":"hop","x":1,"y":1}]})",
          "events[1]: member \"touch\""},
