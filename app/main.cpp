@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "app/StartupTrace.h"
 #include "content/Build.h"
 #include "content/LevelScene.h"
@@ -19,6 +21,7 @@
 #include "engine/app/Runner.h"
 #include "engine/app/Script.h"
 #include "engine/app/Window.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Screen.h"
 #include "engine/core/SystemLanguage.h"
 #include "engine/random/Random.h"
@@ -28,6 +31,7 @@
 #include "platform/data/DataFolder.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/sdk/Sdk.h"
+#include "presentation/Audio/AudioService.h"
 #include "presentation/Debug.h"
 #include "services/GameStorage.h"
 #include "services/Storages/Storages.h"
@@ -47,10 +51,12 @@ const std::vector<engine::FlagSpec> kFlags = {
     {"language", "NAME", "play in this language for one run (English, French, Japanese, Korean, ChineseSimplified, "
                          "ChineseTraditional, German, Portuguese, Spanish, Turkish, Russian, Italian, Ukrainian) "
                          "instead of the desktop's"},
+    {"sound-log", "FILE", "write every sound started during the run to FILE, one JSON line each"},
 };
 const std::vector<engine::FlagSpec> kSwitches = {
     {"until-startup", "", "stop once the start-up has asked for the player's level"},
     {"demo", "", "show the board's look (blocks, links, items, markers) instead of the game"},
+    {"mute", "", "start with every sound muted (M or the game screen's sound button turns it back on)"},
 };
 
 // A whole number from `lo` to `hi`, or nothing (with a message naming the flag) when the value is
@@ -152,6 +158,24 @@ void ApplyGameFlags(const engine::RunOptions& options) {
     haptics::SetClock([] { return engine::Time::PreciseRealtime(); });
 }
 
+// What the run played, for checking a headless run's sound without hardware.
+bool WriteSoundLog(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (!f) {
+        std::fprintf(stderr, "tether: --sound-log: cannot write \"%s\"\n", path.c_str());
+        return false;
+    }
+    for (const engine::AudioPlay& p : engine::Audio::Played()) {
+        nlohmann::json line = {{"clip", p.clip},       {"source", p.source}, {"group", p.group},
+                               {"volume", p.volume},   {"loop", p.loop},     {"oneShot", p.oneShot},
+                               {"muted", p.muted},     {"time", p.time}};
+        std::fprintf(f, "%s\n", line.dump().c_str());
+    }
+    const bool ok = std::fclose(f) == 0;
+    if (!ok) std::fprintf(stderr, "tether: --sound-log: cannot write \"%s\"\n", path.c_str());
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -194,6 +218,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "tether: --language: \"%s\" is not one of the game's languages; using the desktop's\n",
                          language->c_str());
     }
+    AudioService::StartMuted = options.Has("mute");
 
     // A level set of one's own (a fixture, a level being made) in place of the shipped one.
     if (auto levels = options.Value("levels")) content::SetLevelsFolder(*levels);
@@ -222,6 +247,7 @@ int main(int argc, char** argv) {
         return untilStartup && trace.Finished();
     });
     ServicesEvents::OnInit -= engine::Bind(&progress, &ProgressTrace::LevelSetUp);
+    const bool soundLogged = !options.Value("sound-log") || WriteSoundLog(*options.Value("sound-log"));
     engine::ResetEngine();
-    return status;
+    return status != 0 ? status : soundLogged ? 0 : 1;
 }

@@ -17,6 +17,7 @@ void BarItem::Activate() {
     // A slot that has not run its creation yet (hidden since it was copied) still finds it.
     if (!_animator) _animator = GetComponent<engine::Animator>();
     if (engine::Animator* animator = _animator.Get()) animator->SetEnabled(true);
+    OnCollected.Raise(this);
 }
 
 engine::Vec3 BarItem::Position() const {

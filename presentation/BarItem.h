@@ -5,6 +5,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/events/Event.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
 
@@ -12,6 +13,9 @@ class BarItem : public engine::ComponentT<BarItem> {
 public:
     // Editor value: the image that shows the icon.
     engine::Ref<engine::Image> _itemImage;
+
+    // Raised by every slot whose item has arrived, as its collected animation starts.
+    static inline engine::Event<BarItem*> OnCollected;
 
     void Setup(const engine::Sprite& item);
     // Starts the collected animation (the animator is switched off in the slot template).

@@ -1,6 +1,7 @@
 // The start-up, splash, services and UI scenes, as the editor would have laid them out.
 #include "content/Build.h"
 #include "content/audio/GameMixer.h"
+#include "content/audio/GameSounds.h"
 #include "content/ui/ScreenTemplates.h"
 #include "core/Startup/Bootstrap.h"
 #include "core/Startup/TargetFramerate.h"
@@ -89,6 +90,8 @@ void BuildServicesScene(engine::Scene&) {
     audio->_master = MakeGameMixer();
     audio->_musicGroup = audio->_master->FindGroup(MUSIC_GROUP);
     audio->_sfxGroup = audio->_master->FindGroup(SFX_GROUP);
+    // After the service: its handler of each scene load builds the sources this one plays on.
+    add("GameSounds")->AddComponent<GameSounds>();
     add("FeedbackService")->AddComponent<FeedbackService>();
     add("LocalisationService")->AddComponent<LocalisationService>();
     add("AdsService")->AddComponent<AdsService>();

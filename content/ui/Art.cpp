@@ -1,7 +1,9 @@
 #include "content/ui/Art.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "content/meshes/Items.h"
 #include "content/ui/Raster.h"
@@ -240,6 +242,33 @@ Raster NextIcon() {
     return r;
 }
 
+// A loudspeaker facing right, with sound waves in front of it, or with a cross when muted.
+Raster SoundIcon(bool on) {
+    Raster r(96, 96);
+    const std::vector<Vec2> speaker = {{16, 37}, {30, 37}, {48, 20}, {48, 76}, {30, 59}, {16, 59}};
+    r.Fill([speaker](Vec2 p) { return sdf::Polygon(p, speaker) - 3; }, kWhite);
+    if (on) {
+        const Vec2 c{50, 48};
+        for (float radius : {15.0f, 29.0f}) {
+            const Sdf wave = [=](Vec2 p) {
+                const Vec2 q = p - c;
+                const float a = std::atan2(q.y, q.x);
+                const float limit = glm::radians(48.0f);
+                if (std::abs(a) <= limit) return std::abs(glm::length(q) - radius) - 4.5f;
+                const Vec2 e0 = c + Vec2(std::cos(limit), std::sin(limit)) * radius;
+                const Vec2 e1 = c + Vec2(std::cos(limit), -std::sin(limit)) * radius;
+                return std::min(glm::length(p - e0), glm::length(p - e1)) - 4.5f;
+            };
+            r.Fill(wave, kWhite);
+        }
+    } else {
+        r.Fill([](Vec2 p) {
+            return std::min(sdf::Segment(p, {60, 36}, {82, 60}, 5), sdf::Segment(p, {60, 60}, {82, 36}, 5));
+        }, kWhite);
+    }
+    return r;
+}
+
 Raster CheckBadge() {
     Raster r(64, 64);
     const Color green{0.27f, 0.8f, 0.36f, 1};
@@ -293,6 +322,8 @@ void RegisterUiArt() {
     Register(SLOT_SPRITE, Slot(), {34, 34, 34, 34});
     Register(RESTART_ICON_SPRITE, RestartIcon());
     Register(NEXT_ICON_SPRITE, NextIcon());
+    Register(SOUND_ON_ICON_SPRITE, SoundIcon(true));
+    Register(SOUND_OFF_ICON_SPRITE, SoundIcon(false));
     Register(CHECK_BADGE_SPRITE, CheckBadge());
     Register(STAR_SPRITE, BigStar());
     Register(GLOW_SPRITE, Glow());

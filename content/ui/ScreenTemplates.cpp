@@ -1,6 +1,7 @@
 #include "content/ui/ScreenTemplates.h"
 
 #include "content/ui/Art.h"
+#include "content/ui/MuteButton.h"
 #include "content/ui/Widgets.h"
 #include "engine/core/World.h"
 #include "engine/ui/LayoutGroup.h"
@@ -87,6 +88,11 @@ void BuildGameUI(SceneObject& root) {
     SceneObject* restart = Placed(&root, "Restart", {1, 1}, {1, 1}, {136, 144}, {-36, -28});
     screen->RestartButton = RoundButton(restart, palette::kOrange, RESTART_ICON_SPRITE);
     restart->AddComponent<HudRegion>();
+
+    // Sound on and off, in the other top corner.
+    SceneObject* mute = Placed(&root, "Mute", {0, 1}, {0, 1}, {136, 144}, {36, -28});
+    RoundButton(mute, palette::kBlue, SOUND_ON_ICON_SPRITE);
+    mute->AddComponent<MuteButton>()->_icon = mute->FindChild("Icon")->GetComponent<engine::Image>();
 
     SceneObject* bar = Node(&root, "Bar");
     bar->GetComponent<engine::RectTransform>()->Set({0, 1}, {1, 1}, kTop, {-72, 172}, {0, -196});

@@ -1,0 +1,33 @@
+#include "content/ui/MuteButton.h"
+
+#include <string>
+
+#include "content/ui/Art.h"
+#include "core/Services/Services.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+
+namespace content::ui {
+
+void MuteButton::OnCreate() {
+    if (auto* button = GetComponent<engine::Button>()) button->onClick += engine::Bind(this, &MuteButton::Toggle);
+}
+
+void MuteButton::OnDestroy() {
+    if (auto* button = GetComponent<engine::Button>()) button->onClick -= engine::Bind(this, &MuteButton::Toggle);
+}
+
+void MuteButton::Toggle() {
+    if (IAudioService* audio = Services::Audio()) audio->SetMute(!audio->Mute());
+}
+
+void MuteButton::OnLateUpdate() {
+    const IAudioService* audio = Services::Audio();
+    const int muted = audio && audio->Mute() ? 1 : 0;
+    engine::Image* icon = _icon.Get();
+    if (!icon || muted == _shown) return;
+    icon->SetSprite(std::string(muted ? SOUND_OFF_ICON_SPRITE : SOUND_ON_ICON_SPRITE));
+    _shown = muted;
+}
+
+}  // namespace content::ui

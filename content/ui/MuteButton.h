@@ -1,0 +1,31 @@
+#pragma once
+// The game screen's sound button: a tap mutes or unmutes every sound (the audio service's Mute),
+// and its icon shows which, also when the M key or --mute changed it.
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+class Image;
+}
+
+namespace content::ui {
+
+class MuteButton : public engine::ComponentT<MuteButton> {
+public:
+    // Editor value: the image showing the loudspeaker.
+    engine::Ref<engine::Image> _icon;
+
+    void Toggle();
+
+    void RemapRefs(engine::RefRemapper& r) override { r(_icon); }
+
+protected:
+    void OnCreate() override;
+    void OnDestroy() override;
+    void OnLateUpdate() override;
+
+private:
+    int _shown = -1;  // the icon shown: 0 sound on, 1 muted, -1 not yet set
+};
+
+}  // namespace content::ui
