@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <random>
+#include <string>
 
 #include "bench/Boards.h"
 #include "content/templates/BoardTemplates.h"
@@ -13,6 +15,11 @@
 #include "core/Configs/GameConfig.h"
 #include "core/Services/IGameService.h"
 #include "core/Services/ServiceSlot.h"
+#include "core/Services/ServicesEvents.h"
+#include "content/audio/GameMixer.h"
+#include "content/audio/GameSounds.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
@@ -25,6 +32,7 @@
 #include "gameplay/Block.h"
 #include "gameplay/GameSequence.h"
 #include "gameplay/LevelGrid.h"
+#include "presentation/Audio/AudioService.h"
 #include "presentation/InputService.h"
 
 namespace {
@@ -94,8 +102,9 @@ void Configure(int width) {
     (void)width;
 }
 
-// A fresh engine with a level scene playing `shape`, its board built and settled.
-GameSequence* Play(const ShapeGrid& shape) {
+// A fresh engine with a level scene playing `shape`, its board built and settled; with `sound`,
+// the audio service beside the other services, its sources built under the level's camera.
+GameSequence* Play(const ShapeGrid& shape, bool sound = false) {
     engine::ResetEngine();
     engine::Screen::SetSize(1080, 1920);
     content::RegisterBoardTemplates();
@@ -115,26 +124,73 @@ GameSequence* Play(const ShapeGrid& shape) {
                                                    engine::SceneObject* services = engine::CreateObject("Services");
                                                    services->AddComponent<InputService>();
                                                    services->AddComponent<NoGame>();
+                                                   if (!sound) return;
+                                                   auto* audio = services->AddComponent<AudioService>();
+                                                   audio->_master = content::MakeGameMixer();
+                                                   audio->_musicGroup = audio->_master->FindGroup(content::MUSIC_GROUP);
+                                                   audio->_sfxGroup = audio->_master->FindGroup(content::SFX_GROUP);
                                                }}});
     engine::SceneManager::Get().SetActiveScene(engine::SceneManager::Get().LoadScene(0));
+    if (sound) ServicesEvents::SceneLoaded();
     for (int i = 0; i < 5; ++i) engine::FrameLoop::RunFrame(kStep);  // the start routine builds the board
     return sequence;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 Vec2 ScreenOf(Vec2 world) { return Vec2(engine::Camera::Main()->WorldToScreenPoint(Vec3(world, 0))); }
 
 // A typical level played: a finger drags one block back and forth across the board, lifting
-// and landing again now and then. Items per second are frames per second.
+// and landing again now and then. Items per second are frames per second. With the argument 1
+// the sound is on: the sound device open (SDL's dummy driver unless SDL_AUDIODRIVER names
+// another; it mixes on SDL's audio thread as a real one does), the music looping, a merge pop
+// every half second and a pick-up tick every two, as a brisk player hears them. Compare the two rows
+// of one run (--benchmark_enable_random_interleaving and repetitions for medians).
 void BM_TypicalLevelFrame(benchmark::State& state) {
-    GameSequence* sequence = Play(TypicalLevel());
+    const bool sound = state.range(0) != 0;
+    if (sound) {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        std::string error;
+        if (!engine::Audio::OpenDevice(error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+    }
+    GameSequence* sequence = Play(TypicalLevel(), sound);
+    content::GameSoundsData sounds;
+    IAudioService* audio = sound ? ServiceSlot<IAudioService>::Slot.Get() : nullptr;
+    if (audio) {
+        sounds = content::GameSounds::Load(content::GAME_SOUNDS_RESOURCE);
+        audio->PlayMusic(sounds.Music, true);
+        // Every clip decoded before the timing starts, as a few seconds of play would have.
+        for (AudioServiceData* d : {&sounds.DragStart, &sounds.MergePop, &sounds.MergePop, &sounds.MergePop})
+            audio->PlayFX(*d);
+    }
     const Block* picked = nullptr;
     for (const auto& b : sequence->Blocks())
         if ((picked = dynamic_cast<const Block*>(b.Get()))) break;
     const Vec2 home = picked->Position();
     int frame = 0;
+    const auto start = std::chrono::steady_clock::now();
+    double nextPop = 0.25, nextTick = 0;
     for (auto _ : state) {
         const int phase = frame % 120;
         const Vec2 finger = home + Vec2(0.02f * static_cast<float>(phase % 60), -0.01f * static_cast<float>(phase % 60));
+        // Sounds come at a player's pace in real seconds, however fast the frames run here.
+        if (audio) {
+            const double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (now >= nextPop) {
+                audio->PlayFX(sounds.MergePop);
+                nextPop += 0.5;
+            }
+            if (now >= nextTick) {
+                audio->PlayFX(sounds.DragStart);
+                nextTick += 2.0;
+            }
+        }
         if (phase == 0) engine::Input::QueueTouch(0, engine::TouchPhase::Began, ScreenOf(home));
         else if (phase == 100) engine::Input::QueueTouch(0, engine::TouchPhase::Ended, ScreenOf(finger));
         else if (phase < 100) engine::Input::QueueTouch(0, engine::TouchPhase::Moved, ScreenOf(finger));
@@ -142,9 +198,79 @@ void BM_TypicalLevelFrame(benchmark::State& state) {
         ++frame;
     }
     state.SetItemsProcessed(state.iterations());
+    if (audio) state.counters["voices"] = engine::Audio::VoiceCount();
     engine::ResetEngine();
+    engine::Audio::CloseDevice();
 }
-BENCHMARK(BM_TypicalLevelFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_TypicalLevelFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The typical level with the sound off and on taken turn about on one board, in blocks of four
+// seconds of frames, each frame timed on its own: off is the headless twin, on is the sound
+// device open with the music looping and the same effects as above. Counters: the median frame
+// of each and their ratio (on / off), which the machine's load touches alike.
+void BM_TypicalLevelFrameSoundBeside(benchmark::State& state) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    GameSequence* sequence = Play(TypicalLevel(), true);
+    IAudioService* audio = ServiceSlot<IAudioService>::Slot.Get();
+    content::GameSoundsData sounds = content::GameSounds::Load(content::GAME_SOUNDS_RESOURCE);
+    const Block* picked = nullptr;
+    for (const auto& b : sequence->Blocks())
+        if ((picked = dynamic_cast<const Block*>(b.Get()))) break;
+    const Vec2 home = picked->Position();
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> off, on;
+    int frame = 0;
+    bool soundOn = false;
+    auto soundStart = Clock::now();
+    double nextPop = 0, nextTick = 0;
+    for (auto _ : state) {
+        if (frame % 240 == 0) {
+            state.PauseTiming();
+            soundOn = !soundOn;
+            std::string error;
+            if (soundOn && !engine::Audio::OpenDevice(error)) {
+                state.SkipWithError(error.c_str());
+                break;
+            }
+            if (!soundOn) engine::Audio::CloseDevice();
+            // What a player hears from the start: the music, and every effect decoded once.
+            audio->PlayMusic(sounds.Music, true);
+            for (AudioServiceData* d : {&sounds.DragStart, &sounds.MergePop, &sounds.MergePop, &sounds.MergePop})
+                audio->PlayFX(*d);
+            soundStart = Clock::now();
+            nextPop = 0.25;
+            nextTick = 0;
+            state.ResumeTiming();
+        }
+        const int phase = frame % 120;
+        const Vec2 finger = home + Vec2(0.02f * static_cast<float>(phase % 60), -0.01f * static_cast<float>(phase % 60));
+        const auto t0 = Clock::now();
+        const double now = std::chrono::duration<double>(t0 - soundStart).count();
+        if (now >= nextPop) {
+            audio->PlayFX(sounds.MergePop);
+            nextPop += 0.5;
+        }
+        if (now >= nextTick) {
+            audio->PlayFX(sounds.DragStart);
+            nextTick += 2.0;
+        }
+        if (phase == 0) engine::Input::QueueTouch(0, engine::TouchPhase::Began, ScreenOf(home));
+        else if (phase == 100) engine::Input::QueueTouch(0, engine::TouchPhase::Ended, ScreenOf(finger));
+        else if (phase < 100) engine::Input::QueueTouch(0, engine::TouchPhase::Moved, ScreenOf(finger));
+        engine::FrameLoop::RunFrame(1.0 / 60.0);
+        const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+        (soundOn ? on : off).push_back(us);
+        ++frame;
+    }
+    engine::ResetEngine();
+    engine::Audio::CloseDevice();
+    const double a = Median(off), b = Median(on);
+    state.counters["off_us"] = a;
+    state.counters["on_us"] = b;
+    state.counters["ratio"] = a > 0 ? b / a : 0;
+}
+
+BENCHMARK(BM_TypicalLevelFrameSoundBeside)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(2.0);
 
 // A resting board of n x n randomly linked blocks: one frame of one physics step, every main
 // block's three connection rays included.
@@ -225,11 +351,6 @@ void BM_BoardPhysicsOnly(benchmark::State& state) {
     engine::ResetEngine();
 }
 BENCHMARK(BM_BoardPhysicsOnly)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 // The frame and its physics taken turn about on the same board, each timed on its own, so that
 // both meet the caches as the other one leaves them. Counters: the medians and their ratio.
