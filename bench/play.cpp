@@ -268,6 +268,19 @@ void BM_TypicalLevelFrameSoundBeside(benchmark::State& state) {
     state.counters["off_us"] = a;
     state.counters["on_us"] = b;
     state.counters["ratio"] = a > 0 ? b / a : 0;
+    auto mean = [](const std::vector<double>& v) {
+        double t = 0;
+        for (double x : v) t += x;
+        return v.empty() ? 0 : t / static_cast<double>(v.size());
+    };
+    auto p999 = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0 : v[v.size() * 999 / 1000];
+    };
+    state.counters["off_mean_us"] = mean(off);
+    state.counters["on_mean_us"] = mean(on);
+    state.counters["off_p999_us"] = p999(off);
+    state.counters["on_p999_us"] = p999(on);
 }
 
 BENCHMARK(BM_TypicalLevelFrameSoundBeside)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(2.0);
