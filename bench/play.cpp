@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <random>
+#include <thread>
 #include <string>
 
 #include "bench/Boards.h"
@@ -204,8 +205,8 @@ void BM_TypicalLevelFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TypicalLevelFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// The typical level with the sound off and on taken turn about on one board, in blocks of four
-// seconds of frames, each frame timed on its own: off is the headless twin, on is the sound
+// The typical level with the sound off and on taken turn about on one board, in blocks of 2,400
+// frames, each frame timed on its own: off is the headless twin, on is the sound
 // device open with the music looping and the same effects as above. Counters: the median frame
 // of each and their ratio (on / off), which the machine's load touches alike.
 void BM_TypicalLevelFrameSoundBeside(benchmark::State& state) {
@@ -224,7 +225,7 @@ void BM_TypicalLevelFrameSoundBeside(benchmark::State& state) {
     auto soundStart = Clock::now();
     double nextPop = 0, nextTick = 0;
     for (auto _ : state) {
-        if (frame % 240 == 0) {
+        if (frame % 2400 == 0) {
             state.PauseTiming();
             soundOn = !soundOn;
             std::string error;
@@ -237,6 +238,8 @@ void BM_TypicalLevelFrameSoundBeside(benchmark::State& state) {
             audio->PlayMusic(sounds.Music, true);
             for (AudioServiceData* d : {&sounds.DragStart, &sounds.MergePop, &sounds.MergePop, &sounds.MergePop})
                 audio->PlayFX(*d);
+            // The device's thread settles before the frames are timed: a game opens it once.
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
             soundStart = Clock::now();
             nextPop = 0.25;
             nextTick = 0;
