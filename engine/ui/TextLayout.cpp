@@ -59,6 +59,26 @@ struct Line {
 
 bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000; }
 
+// Chinese and Japanese put no spaces between words: a line may break between any two of their
+// characters, except before closing punctuation and small kana, and after opening brackets.
+bool IsCjk(char32_t c) {
+    return (c >= 0x3000 && c <= 0x30FF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF);
+}
+
+bool NoBreakBefore(char32_t c) {
+    static constexpr std::u32string_view kClosing =
+        U"、。，．！？：；）」』】〉》〕ー々ゝゞぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ…‥・,.!?:;)]}\uFF01\uFF09\uFF0C\uFF0E\uFF1A\uFF1B\uFF1F";
+    return kClosing.find(c) != std::u32string_view::npos;
+}
+
+bool IsClauseEnd(char32_t c) { return c == U'、' || c == U'。' || c == U'，' || c == U'！' || c == U'？'; }
+
+bool NoBreakAfter(char32_t c) {
+    static constexpr std::u32string_view kOpening = U"（「『【〈《〔([{\uFF08";
+    return kOpening.find(c) != std::u32string_view::npos;
+}
+
 int PixelSize(int fontSize, float scale) {
     const long px = std::lround(static_cast<double>(fontSize) * scale);
     return static_cast<int>(std::clamp<long>(px, 1, FontLibrary::kMaxPixelSize));
@@ -151,6 +171,10 @@ Measured BreakLines(const std::vector<Char>& chars, float maxWidth, bool wrap) {
         float w = 0;
         long bp = -1;
         float beforeBp = 0;
+        long softBp = -1;  // a break before this character, between CJK characters
+        float beforeSoft = 0;
+        long clauseBp = -1;  // the same, right after a comma or full stop: a nicer place to break
+        float beforeClause = 0;
         for (size_t k = start; k < end; ++k) {
             const float a = chars[k].advance + (k > ls ? chars[k].kern : 0.0f);
             if (IsSpace(chars[k].cp)) {
@@ -159,7 +183,36 @@ Measured BreakLines(const std::vector<Char>& chars, float maxWidth, bool wrap) {
                 w += a;
                 continue;
             }
+            if (k > ls && !IsSpace(chars[k - 1].cp) && (IsCjk(chars[k].cp) || IsCjk(chars[k - 1].cp)) &&
+                !NoBreakBefore(chars[k].cp) && !NoBreakAfter(chars[k - 1].cp)) {
+                softBp = static_cast<long>(k);
+                beforeSoft = w;
+                if (IsClauseEnd(chars[k - 1].cp)) {
+                    clauseBp = softBp;
+                    beforeClause = w;
+                }
+            }
             if (wrap && k > ls && w + a > maxWidth + eps) {
+                // A clause's end wins over the last possible break when it keeps the line well filled.
+                if (clauseBp > static_cast<long>(ls) && clauseBp > bp && beforeClause >= 0.5f * maxWidth) {
+                    softBp = clauseBp;
+                    beforeSoft = beforeClause;
+                }
+                if (softBp > static_cast<long>(ls) && softBp > bp) {
+                    const auto b = static_cast<size_t>(softBp);
+                    push(ls, b, beforeSoft);
+                    w -= beforeSoft + (b < k ? chars[b].kern : 0.0f);
+                    ls = b;
+                    softBp = bp = clauseBp = -1;
+                    if (k > ls && w + a > maxWidth + eps) {
+                        m.brokeWord = true;
+                        push(ls, k, w);
+                        ls = k;
+                        w = 0;
+                    }
+                    w += k > ls ? a : chars[k].advance;
+                    continue;
+                }
                 if (bp >= static_cast<long>(ls)) {
                     const auto b = static_cast<size_t>(bp);
                     push(ls, b, beforeBp);

@@ -1,6 +1,7 @@
 #pragma once
-// Lays text out in a rectangle: colour markup, line breaks at spaces (a word too long for a line
-// is broken between characters), alignment, line spacing, truncation of lines that do not fit
+// Lays text out in a rectangle: colour markup, line breaks at spaces and between Chinese or
+// Japanese characters, never before their closing punctuation (a word too long for a line is
+// broken between characters), alignment, line spacing, truncation of lines that do not fit
 // and the best-fit font size. The result is one quad per visible glyph in the rectangle's local
 // space (y up), plus four thin quads for each placeholder box of a missing glyph.
 #include <string>

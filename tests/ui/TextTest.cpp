@@ -231,6 +231,44 @@ TEST_F(TextTest, AMissingFontFallsBackToTheDefaultWithOneWarning) {
     EXPECT_GT(labels[1]->Layout().glyphs, 0);
 }
 
+TEST_F(TextTest, ChineseAndJapaneseBreakBetweenCharactersButNeverBeforeClosingPunctuation) {
+    TextSettings s = Default(20);
+    s.font = FontLibrary::Resolve("Noto Sans CJK JP", "test");
+    ASSERT_NE(s.font->Family().find("CJK"), std::string::npos) << "scripts/install-deps installs Noto Sans CJK";
+    const float em = s.font->Measure(U'\u3042', 20).advance;
+    // Glyphs on the first line: quads run left to right and start again at the next line.
+    auto firstLine = [](const TextLayoutResult& r) {
+        const auto& v = r.mesh.Vertices();
+        size_t n = 1;
+        while (4 * n < v.size() && v[4 * n].position.x > v[4 * (n - 1)].position.x) ++n;
+        return n;
+    };
+    struct Case {
+        const char* text;
+        int lines;
+        size_t onFirstLine;
+    };
+    const Case cases[] = {
+        {"あいうえおかきくけこ", 2, 5},  // five fit a line, and the break falls between two kana
+        {"あいうえお。", 2, 4},          // "。" may not start a line: "お" goes down with it
+        {"あいうえ（お", 2, 4},          // "（" stays with what it opens
+        {"あいう。えおかき", 2, 4},      // a full stop near the line's end is the better place
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const TextLayoutResult r = LayoutText(c.text, {0, 0, 5.5f * em, 1000}, s);
+        EXPECT_EQ(r.lineCount, c.lines);
+        EXPECT_TRUE(r.fits) << "a break between CJK characters breaks no word";
+        EXPECT_EQ(firstLine(r), c.onFirstLine);
+    }
+    // Latin letters then Japanese: the line breaks between the two, not inside the Latin word.
+    const float latin = LayoutText("abcdefghi", {0, 0, 1e6f, 1e6f}, s, false).width;
+    const TextLayoutResult mixed = LayoutText("abcdefghiあ", {0, 0, latin + 0.5f * em, 1000}, s);
+    EXPECT_EQ(mixed.lineCount, 2);
+    EXPECT_TRUE(mixed.fits);
+    EXPECT_EQ(firstLine(mixed), 9u);
+}
+
 TEST_F(TextTest, LinesWrapAlignAndTruncate) {
     TextSettings s = Default(20);
     const float wordWidth = LayoutText("wordy", {0, 0, 1e6f, 1e6f}, s, false).width;
