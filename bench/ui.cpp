@@ -104,4 +104,24 @@ void BM_TextLayout(benchmark::State& state) {
 }
 BENCHMARK(BM_TextLayout)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// A tutorial hint as each script lays it out with best fit: in its own font (English in DejaVu,
+// Japanese in Noto Sans CJK), and Japanese in the Latin font, every character then found in a
+// fallback font.
+void BM_HintLayout(benchmark::State& state) {
+    const char* const texts[] = {"Drag a block: its partner follows!", "ブロックをドラッグ。相方がついてくるよ！",
+                                 "ブロックをドラッグ。相方がついてくるよ！"};
+    const char* const fonts[] = {"DejaVu Sans:bold", "Noto Sans CJK JP:bold", "DejaVu Sans:bold"};
+    const auto i = static_cast<size_t>(state.range(0));
+    TextSettings s;
+    s.font = FontLibrary::Resolve(fonts[i], "bench");
+    s.fontSize = 62;
+    s.bestFit = true;
+    s.minSize = 20;
+    s.maxSize = 62;
+    LayoutText(texts[i], {0, 0, 844, 134}, s);  // glyphs drawn once, outside the timing
+    for (auto _ : state) benchmark::DoNotOptimize(LayoutText(texts[i], {0, 0, 844, 134}, s).glyphs);
+    state.SetLabel(i == 0 ? "English" : i == 1 ? "Japanese" : "Japanese through the fallback");
+}
+BENCHMARK(BM_HintLayout)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
