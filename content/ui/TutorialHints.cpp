@@ -9,6 +9,8 @@
 #include "engine/resources/Resources.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "lib/Localisation/LocalisationAssets.h"
+#include "lib/Localisation/LocalisationConstants.h"
 #include "presentation/Debug.h"
 #include "presentation/UI/CanvasFit.h"
 #include "presentation/UI/HudRegion.h"
@@ -36,7 +38,7 @@ void BuildHint(const TutorialHintData& hint, int index, const LevelMove* move) {
     SceneObject* bubble = Placed(root, "Bubble", {0.5f, 0}, {0.5f, 0}, {900, 190}, {0, 150 + 220.0f * index});
     bubble->AddComponent<HudRegion>()->_edge = HudRegion::Edge::Bottom;
     Picture(bubble, PANEL_SPRITE, Color{1, 1, 1, 0.94f}, true);
-    Label(Stretched(bubble, "Text", 28), hint.Id, hint.Text, 62, palette::kInk);
+    Label(Stretched(bubble, "Text", 28), HintTextId(hint), hint.Text, 62, palette::kInk);
 
     AnimationClip clip("Hint", true);
     clip.SetLength(2.4f);
@@ -108,6 +110,19 @@ LevelGuide ReadLevelGuide(const std::filesystem::path& file) {
 }
 
 std::vector<TutorialHintData> ReadTutorialHints(const std::filesystem::path& file) { return ReadLevelGuide(file).Hints; }
+
+std::string HintTextId(const TutorialHintData& hint) {
+    if (!hint.Id.empty() || hint.Text.empty()) return hint.Id;
+    Tarvo::Localisation::DataAsset english;
+    std::string error, warning;
+    const std::string name = std::string(Tarvo::Localisation::LocalisationConstants::RESOURCES_DATA_PATH) +
+                             Tarvo::Localisation::LanguageTypeName(Tarvo::Localisation::LanguageType::English);
+    if (Tarvo::Localisation::LoadDataAsset(name, english, error, warning) != Tarvo::Localisation::LoadResult::Loaded)
+        return "";
+    for (const auto& entry : english.LocalisationData)
+        if (entry.Content == hint.Text) return entry.Id;
+    return "";
+}
 
 void BuildTutorialHints(const std::vector<TutorialHintData>& hints, const std::vector<LevelMove>& moves) {
     RegisterUiArt();

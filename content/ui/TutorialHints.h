@@ -4,7 +4,9 @@
 //     "Hints": [{"Id": "hint.drag", "Text": "Drag a block", "DisableAfterMerge": false, "Finger": true}]
 //
 // "Id" is the hint's text id in the localisation data (every language has it), "Text" its English,
-// shown when the language's data lacks the id.
+// shown when the language's data lacks the id. A hint without an "Id" is known by its English:
+// the English data's entry with that text gives the id, so a level file written by a tool needs
+// only the words.
 // Each hint is an overlay of the level scene (drawn under the screens, never taking a touch): a
 // speech bubble near the bottom of the screen and, with "Finger", a hand that shows the level's
 // first move. It hides at the first press on the board or, with "DisableAfterMerge", at the
@@ -83,6 +85,10 @@ struct LevelGuide {
 // with the file and member it came from, and the level is played without them.
 LevelGuide ReadLevelGuide(const std::filesystem::path& file);
 std::vector<TutorialHintData> ReadTutorialHints(const std::filesystem::path& file);
+
+// The text id of a hint: its own, else the id of the English text that reads as its text; ""
+// when neither is there (the hint then shows its text as written in every language).
+std::string HintTextId(const TutorialHintData& hint);
 
 // Builds the hints into the level scene being built; a hint with a hand shows the first move.
 void BuildTutorialHints(const std::vector<TutorialHintData>& hints, const std::vector<LevelMove>& moves = {});

@@ -99,6 +99,17 @@ TEST(ShippedTextsTest, EveryLanguageHasEveryIdWithTheSamePlaceholdersAsTheEnglis
     }
 }
 
+TEST(ShippedTextsTest, AHintWithoutAnIdIsKnownByItsEnglish) {
+    content::ui::TutorialHintData hint;
+    hint.Text = "Ice blocks never move: go around them";
+    EXPECT_EQ(content::ui::HintTextId(hint), "hint.ice_block");
+    hint.Id = "hint.drag";
+    EXPECT_EQ(content::ui::HintTextId(hint), "hint.drag") << "its own id comes first";
+    hint = {};
+    hint.Text = "No English text reads like this";
+    EXPECT_EQ(content::ui::HintTextId(hint), "");
+}
+
 // Every text of the screens and of the level files goes through a label with an id that every
 // language has: a text added without one would stay English for everybody.
 class ShippedLabelsTest : public screenstest::ScreensTest {};
@@ -126,10 +137,12 @@ TEST_F(ShippedLabelsTest, EveryTextOnTheScreensAndInTheLevelsHasAnIdEveryLanguag
     for (const auto& file : fs::directory_iterator(content::LevelsFolder())) {
         if (file.path().extension() != ".json" || file.path().filename() == "levels.json") continue;
         for (const content::ui::TutorialHintData& hint : content::ui::ReadTutorialHints(file.path())) {
-            EXPECT_GE(ids.GetIndexById(hint.Id), 0)
-                << file.path().filename() << ": the hint \"" << hint.Text << "\" has the id \"" << hint.Id
-                << "\", which the ids list lacks (give it an \"Id\" and its text in every language's data)";
-            if (auto english = LoadShipped(LanguageType::English).GetContentById(hint.Id)) {
+            const std::string id = content::ui::HintTextId(hint);
+            EXPECT_GE(ids.GetIndexById(id), 0)
+                << file.path().filename() << ": the hint \"" << hint.Text << "\" has no text id of the ids list ("
+                << (id.empty() ? "no English text reads like it" : "\"" + id + "\"")
+                << "): add it with its text to every language's data in content/resources/Tarvo/Localisation";
+            if (auto english = LoadShipped(LanguageType::English).GetContentById(id)) {
                 EXPECT_EQ(hint.Text, *english) << file.path().filename() << ": the hint's English differs from the data";
             }
         }
