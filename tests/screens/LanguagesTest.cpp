@@ -2,7 +2,6 @@
 // a player reads, and drawable in each language's font without a single placeholder box.
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -59,10 +58,12 @@ IdsAsset LoadIds() {
 
 // "{0}", "{1:0.0}", …: the placeholders a text needs filled, as a set.
 std::set<std::string> Placeholders(const std::string& text) {
-    static const std::regex placeholder(R"(\{(\d+)[^}]*\})");
     std::set<std::string> out;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), placeholder); it != std::sregex_iterator(); ++it)
-        out.insert((*it)[1]);
+    for (size_t i = text.find('{'); i != std::string::npos; i = text.find('{', i + 1)) {
+        size_t end = i + 1;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+        if (end > i + 1) out.insert(text.substr(i + 1, end - i - 1));
+    }
     return out;
 }
 
