@@ -7,6 +7,7 @@
 
 #include "content/meshes/Blocks.h"
 #include "content/meshes/Effects.h"
+#include "content/meshes/Hints.h"
 #include "content/meshes/Items.h"
 #include "content/meshes/Link.h"
 #include "content/meshes/Palette.h"
@@ -163,6 +164,7 @@ void Item(SceneObject& block, int kind) {
     r->mesh = meshes::ItemMesh(itemKind);
     r->lods = meshes::ItemLods(itemKind);
     r->SetSharedMaterial(meshes::ItemMaterial());
+    meshes::AddItemRim(*item, meshes::ItemMesh(itemKind));
 }
 
 }  // namespace

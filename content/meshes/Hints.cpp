@@ -1,6 +1,9 @@
 #include "content/meshes/Hints.h"
 
 #include "content/meshes/MeshBuilder.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/render/Renderer.h"
 
 namespace content::meshes {
 
@@ -76,6 +79,16 @@ MaterialPtr ItemOutlineMaterial() {
         return x;
     }();
     return m;
+}
+
+engine::SceneObject* AddItemRim(engine::SceneObject& item, engine::MeshPtr mesh) {
+    engine::SceneObject* rim = engine::CreateObject("Outline", &item.GetTransform());
+    rim->GetTransform().SetLocalPosition({0, 0, 0.3f});
+    rim->GetTransform().SetLocalScale({1.18f, 1.18f, 0.2f});
+    auto* renderer = rim->AddComponent<engine::MeshRenderer>();
+    renderer->mesh = std::move(mesh);
+    renderer->SetSharedMaterial(ItemOutlineMaterial());
+    return rim;
 }
 
 }  // namespace content::meshes

@@ -4,6 +4,10 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 
+namespace engine {
+class SceneObject;
+}
+
 namespace content::meshes {
 
 // A flat band from x = 0 to 1, y = -0.5 to 0.5, facing the camera.
@@ -17,5 +21,9 @@ engine::MaterialPtr BlockerMarkMaterial();
 
 // Drawn behind an item, a little larger, so that the item stands out on any block colour.
 engine::MaterialPtr ItemOutlineMaterial();
+// Puts that rim behind an item drawn with `mesh`: the same model a little larger and pressed
+// flat, so that it stays behind the item's front and clear of what lies behind the item (the
+// block face's features, 0.45 of the item's size back). Returns the rim's object.
+engine::SceneObject* AddItemRim(engine::SceneObject& item, engine::MeshPtr mesh);
 
 }  // namespace content::meshes

@@ -172,15 +172,8 @@ void BuildItem(engine::SceneObject& root, meshes::ItemKind kind) {
     auto* renderer = root.AddComponent<engine::MeshRenderer>();
     renderer->mesh = meshes::ItemMesh(kind);
     renderer->SetSharedMaterial(meshes::ItemMaterial());
-    // A dark rim around the item, whatever the colour of the block it sits on: the same model a
-    // little larger and pressed flat, just behind it. Flat, so that it stays behind the item's
-    // front and clear of the face's features behind the item (0.45 of the item's size back).
-    engine::SceneObject* outline = engine::CreateObject("Outline", &root.GetTransform());
-    outline->GetTransform().SetLocalPosition({0, 0, 0.3f});
-    outline->GetTransform().SetLocalScale({1.18f, 1.18f, 0.2f});
-    auto* rim = outline->AddComponent<engine::MeshRenderer>();
-    rim->mesh = meshes::ItemMesh(kind);
-    rim->SetSharedMaterial(meshes::ItemOutlineMaterial());
+    // A dark rim around the item, whatever the colour of the block it sits on.
+    engine::SceneObject* outline = meshes::AddItemRim(root, meshes::ItemMesh(kind));
     // Only on the block: a collected item tumbles in flight, and its flat rim would show edge-on.
     outline->SetActive(false);
     // Out of the finger's way: the pointer ray skips this layer, and flying items pass through
