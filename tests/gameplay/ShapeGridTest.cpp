@@ -65,6 +65,31 @@ TEST_F(ShapeGridTest, CalculateLinksPairsFiveCellsLeavingOneOut) {
     }
 }
 
+TEST_F(ShapeGridTest, CalculateLinksOnALargeBoardPairsEveryCellWithACellOfTheBoard) {
+    // Forty cells: near the end of a pairing the first pick's hundred tries can all land on
+    // cells already paired. The marker it then stands for is no cell of the board and never
+    // takes part in a pair; the pairing starts over instead.
+    std::vector<GridPosition> cells;
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 8; ++x) cells.push_back({x, y});
+    for (uint32_t seed = 1; seed <= 300; ++seed) {
+        engine::Random::InitState(seed);
+        std::string why;
+        const GridMap<GridPosition> links = ShapeGrid::CalculateLinks(cells, &why);
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        ASSERT_TRUE(why.empty()) << why;
+        ASSERT_EQ(links.Count(), 20u);
+        std::set<std::pair<int, int>> used;
+        for (const auto& [a, b] : links) {
+            EXPECT_GT(Distance(a, b), 1.0f);
+            for (const GridPosition& g : {a, b}) {
+                EXPECT_NE(std::find(cells.begin(), cells.end(), g), cells.end()) << CellText(g) << " is not a cell";
+                EXPECT_TRUE(used.insert({g.x, g.y}).second) << CellText(g) << " paired twice";
+            }
+        }
+    }
+}
+
 TEST_F(ShapeGridTest, CalculateLinksGivesUpOnCellsThatCannotPair) {
     struct Case {
         const char* name;
