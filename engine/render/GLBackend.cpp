@@ -15,6 +15,7 @@
 
 #include "engine/core/Screen.h"
 #include "engine/log/Log.h"
+#include "engine/render/GlGpuTimer.h"
 #include "engine/render/GlProgram.h"
 #include "engine/render/Picture.h"
 #include "engine/render/Texture.h"
@@ -608,6 +609,7 @@ public:
 
     const char* Name() const override { return "opengl"; }
     bool Graphical() const override { return true; }
+    void InitGpuTimer() { gpuTimer_.Init(); }
     void SetPresentSize(int w, int h) override {
         options_.presentWidth = w;
         options_.presentHeight = h;
@@ -632,9 +634,11 @@ public:
         }
         screenDrawn_ = false;
         turn_ ^= 1;
+        gpuTimer_.BeginFrame();
     }
 
     void Draw(const DrawFrame& f) override {
+        gpuTimer_.BeginPasses();
         const CameraView& v = f.view;
         Target* target = nullptr;
         std::string error;
@@ -778,6 +782,7 @@ public:
     }
 
     void EndFrame() override {
+        gpuTimer_.EndPasses();
         std::string error;
         if (!screenDrawn_) {
             // No screen camera this frame: the interface alone, over black.
@@ -1395,6 +1400,7 @@ private:
     }
 
     void Free() {
+        gpuTimer_.Free();
         ui_.Shutdown();
         for (auto& [id, m] : meshes_) FreeMesh(m);
         meshes_.clear();
@@ -1472,6 +1478,7 @@ private:
     bool screenDrawn_ = false;
     std::set<std::string> reported_;
     UiGlRenderer ui_;
+    GlGpuTimer gpuTimer_;
 };
 
 }  // namespace
@@ -1494,6 +1501,7 @@ std::unique_ptr<GLRenderBackend> GLRenderBackend::Create(const GLBackendOptions&
 #endif
     auto b = std::make_unique<GLBackend>(options);
     if (!b->Init(error)) return nullptr;
+    b->InitGpuTimer();
     return b;
 }
 

@@ -1,11 +1,14 @@
 // The real renderer through Mesa: what ends up on screen.
 #include <cmath>
 #include <filesystem>
+#include <optional>
 
 #include "RenderFixture.h"
 #include "content/demo/BoardFixture.h"
 #include "engine/app/Runner.h"
 #include "content/meshes/Palette.h"
+#include "engine/app/FrameLoop.h"
+#include "engine/render/GpuTiming.h"
 #include "engine/render/Light.h"
 #include "engine/render/Texture.h"
 
@@ -351,3 +354,41 @@ TEST_F(GLRenderTest, PairsShowTheirColourTheirLinkAndNothingOnceMerged) {
     const Vec2i p = PixelOf(*cam, first.object->GetTransform().Position());
     EXPECT_FALSE(near(img.At(p.x, p.y), pair, 0.3f));
 }
+
+namespace {
+
+TEST_F(GLRenderTest, GpuTimeIsMeasuredOnlyWhileAskedForAndArrivesAFrameOrMoreLater) {
+    {
+        BuildScope scope;
+        MakeCamera(5);
+        Put(Box(), Flat(kRed), {0, 0, 0});
+    }
+    // Off: nothing is asked of the driver, nothing is reported.
+    for (int i = 0; i < 3; ++i) Shot();
+    EXPECT_FALSE(GpuTiming::LastCameraMilliseconds());
+
+    GpuTiming::SetEnabled(true);
+    Shot();
+    // The frame just drawn is not read back at once: that would wait for the GPU.
+    EXPECT_FALSE(GpuTiming::LastCameraMilliseconds());
+    std::optional<double> ms;
+    for (int i = 0; i < 30 && !ms; ++i) {
+        Shot();
+        ms = GpuTiming::LastCameraMilliseconds();
+    }
+    ASSERT_TRUE(ms) << "Mesa has timer queries: a result arrives within a few frames";
+    EXPECT_GE(*ms, 0.0);
+    EXPECT_LT(*ms, 10000.0);
+
+    GpuTiming::SetEnabled(false);
+    EXPECT_FALSE(GpuTiming::LastCameraMilliseconds());
+}
+
+TEST_F(RenderTest, WithoutARendererThatCanTimeTheGpuTimeIsNotKnown) {
+    GpuTiming::SetEnabled(true);
+    for (int i = 0; i < 5; ++i) FrameLoop::RunFrame(1.0 / 60.0);
+    EXPECT_FALSE(GpuTiming::LastCameraMilliseconds());
+    GpuTiming::SetEnabled(false);
+}
+
+}  // namespace
