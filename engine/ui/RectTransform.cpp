@@ -55,8 +55,14 @@ void RectTransform::ApplyTree(const UiRect* parentRect) {
     writtenRef_ = ref;
     synced_ = true;
     const UiRect mine = RectFor(parentRect);
-    for (Transform* c : t.Children())
+    // A shown tree passes its hidden branches by: the layout writes the whole canvas every frame,
+    // and hidden screens and panels would cost it every frame for nothing. A branch is written
+    // when it is shown again (each rectangle applies itself on being enabled).
+    const bool shown = Object().IsActiveInHierarchy();
+    for (Transform* c : t.Children()) {
+        if (shown && !c->Object().IsActiveInHierarchy()) continue;
         if (RectTransform* rt = RectTransform::Of(c->Object())) rt->ApplyTree(&mine);
+    }
 }
 
 void RectTransform::Apply() {
