@@ -6,6 +6,7 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "lib/Localisation/LocalisationTextMesh.h"
 #include "lib/Localisation/LocalisationTextMeshValue.h"
@@ -27,6 +28,8 @@ class VictoryUI : public engine::ComponentT<VictoryUI, BaseUI> {
 public:
     engine::Ref<engine::Button> NextButton;
     engine::Ref<engine::Button> RestartButton;
+    // Where the collected items' icons fly to on victory (may be unset: no flights).
+    engine::Ref<engine::RectTransform> RewardTarget;
     // Editor values: the three stars, the message under them and the next button's label (the
     // screen picks their texts by id; the labels fetch them in the player's language).
     std::array<engine::Ref<engine::Image>, 3> _stars;
@@ -48,6 +51,7 @@ public:
     void RemapRefs(engine::RefRemapper& r) override {
         r(NextButton);
         r(RestartButton);
+        r(RewardTarget);
         for (auto& star : _stars) r(star);
         r(_message);
         r(_nextLabel);
