@@ -2,6 +2,7 @@
 #include "content/Build.h"
 #include "content/audio/GameMixer.h"
 #include "content/audio/GameSounds.h"
+#include "content/ui/DebugTemplates.h"
 #include "content/ui/ScreenTemplates.h"
 #include "core/Startup/Bootstrap.h"
 #include "core/Startup/TargetFramerate.h"
@@ -117,6 +118,7 @@ static TransitionController* BuildTransition() {
 // the control under each finger.
 void BuildUIScene(engine::Scene&) {
     ui::RegisterScreenTemplates();
+    ui::RegisterDebugTemplates();
     engine::SceneObject* root = engine::CreateUiObject("UI");
     auto* canvas = root->AddComponent<engine::Canvas>();
     canvas->scaleMode = engine::Canvas::ScaleMode::ScaleWithScreenSize;
@@ -130,8 +132,9 @@ void BuildUIScene(engine::Scene&) {
     controller->_container = screens->GetComponent<engine::RectTransform>();
     controller->_canvas = canvas;
     controller->_transition = BuildTransition();
-    for (const char* name :
-         {ui::GAME_UI_TEMPLATE, ui::VICTORY_UI_TEMPLATE, ui::DEFEAT_UI_TEMPLATE, ui::TITLE_UI_TEMPLATE, ui::PAUSE_UI_TEMPLATE})
+    // The reward layer over the cards, the pause panel over them, the debug screen over everything.
+    for (const char* name : {ui::GAME_UI_TEMPLATE, ui::VICTORY_UI_TEMPLATE, ui::DEFEAT_UI_TEMPLATE, ui::TITLE_UI_TEMPLATE,
+                             ui::REWARD_UI_TEMPLATE, ui::PAUSE_UI_TEMPLATE, ui::DEBUG_UI_TEMPLATE})
         if (engine::SceneObject* screen = engine::FindTemplate(name))
             controller->_uiScreens.emplace_back(screen->GetComponent<BaseUI>());
     root->AddComponent<UIService>();

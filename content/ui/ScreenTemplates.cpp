@@ -150,7 +150,7 @@ Card BuildCard(SceneObject& root, const std::string& titleId, const std::string&
 
 // Three stars that pop in one after the other once the card is up; the victory screen colours
 // the ones the player earned.
-void Stars(Card& card, VictoryUI& screen) {
+SceneObject* Stars(Card& card, VictoryUI& screen) {
     SceneObject* stars = Placed(card.body, "Stars", kTop, kTop, {640, 240}, {0, -10});
     for (int i = 0; i < 3; ++i) {
         const float x = 200.0f * static_cast<float>(i - 1);
@@ -164,12 +164,14 @@ void Stars(Card& card, VictoryUI& screen) {
         card.show.AddTransform("Panel/Body/Stars/Star" + std::to_string(i), AnimatedProperty::LocalScale,
                                Pop(start, 0.3f, 0, 1.35f), Pop(start, 0.3f, 0, 1.35f), {});
     }
+    return stars;
 }
 
 void BuildVictoryUI(SceneObject& root) {
     Card card = BuildCard(root, "victory.title", "LEVEL COMPLETE!", palette::kPurple, Color{1, 0.92f, 0.55f, 0.7f});
     auto* screen = root.AddComponent<VictoryUI>();
-    Stars(card, *screen);
+    // The collected items fly into the stars.
+    screen->RewardTarget = Stars(card, *screen)->GetComponent<engine::RectTransform>();
     PlayOnShow(&root, std::move(card.show));
 
     SceneObject* message = Placed(card.body, "Message", kCenter, kCenter, {700, 90}, {0, 40});

@@ -5,6 +5,7 @@
 #include "engine/core/TypeName.h"
 #include "engine/core/World.h"
 #include "presentation/Debug.h"
+#include "presentation/DebugUI/DebugUI.h"
 #include "presentation/UI/GameUI.h"
 #include "presentation/UI/Screens.h"
 
@@ -58,8 +59,7 @@ BaseUI* UIController::ScreenOf(Screen screen) const {
         case Screen::Game: return Get<GameUI>();
         case Screen::Victory: return Get<VictoryUI>();
         case Screen::Defeat: return Get<DefeatUI>();
-        // The debug overlay is a screen of its own, not made here.
-        case Screen::Debug: return nullptr;
+        case Screen::Debug: return Get<DebugUI>();
         case Screen::Pause: return Get<PauseUI>();
     }
     return nullptr;
