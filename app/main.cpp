@@ -14,6 +14,8 @@
 #include "content/Build.h"
 #include "content/LevelScene.h"
 #include "content/demo/DemoScene.h"
+#include "core/Configs/Configs.h"
+#include "core/Configs/GameConfig.h"
 #include "core/Services/Services.h"
 #include "core/Services/ServicesEvents.h"
 #include "core/Startup/EngineConstants.h"
@@ -57,6 +59,8 @@ const std::vector<engine::FlagSpec> kSwitches = {
     {"until-startup", "", "stop once the start-up has asked for the player's level"},
     {"demo", "", "show the board's look (blocks, links, items, markers) instead of the game"},
     {"mute", "", "start with every sound muted (M or the game screen's sound button turns it back on)"},
+    {"debug", "", "turn the debug tools on for this run: the on-screen console, the level list and the performance "
+                  "panel (and no interstitials), as IsDebug in GameConfig.json does for every run"},
 };
 
 // A whole number from `lo` to `hi`, or nothing (with a message naming the flag) when the value is
@@ -223,6 +227,9 @@ int main(int argc, char** argv) {
     // A level set of one's own (a fixture, a level being made) in place of the shipped one.
     if (auto levels = options.Value("levels")) content::SetLevelsFolder(*levels);
     content::RegisterGameBuild();
+    // The shipped configuration keeps the debug tools off; a tester turns them on for one run.
+    if (options.Has("debug"))
+        if (auto* config = Tarvo::Configs::Configs::Get<GameConfig>()) config->IsDebug = true;
     app::StartupTrace trace;
     trace.Attach();
     ProgressTrace progress;

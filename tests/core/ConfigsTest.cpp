@@ -128,6 +128,7 @@ TEST_F(ConfigsTest, ShippedAssetsLoadCleanlyAndNewAssetsHoldTheDefaults) {
     EXPECT_TRUE(Errors().empty());
     EXPECT_NE(game->ReferenseWidth, game->SecondReferenseWidth);
     EXPECT_FALSE(game->GridObjectsData.GridObjects.empty()) << "the shipped board has blocks";
+    EXPECT_FALSE(game->IsDebug) << "players get no debug tools (a tester's --debug turns them on)";
     EXPECT_EQ(engine::WriteRecord(*remote), engine::WriteRecord(Tarvo::Remote::RemoteConfig{}));
     // The values a new asset stands for, spelled out once.
     EXPECT_EQ(engine::WriteRecord(Tarvo::Remote::RemoteConfig{}), R"({"Data":{"EnableBar":true,"FaceID":0}})");

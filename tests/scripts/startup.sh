@@ -31,3 +31,15 @@ out=$("$tether" --headless --until-startup --frames 600 --app-key BAD --sdk-dela
 expect '--app-key: application key "BAD"'
 expect '--sdk-delay: expected seconds'
 expect "loading the player's level"
+
+# The shipped game keeps its debug tools off and asks for the level-start interstitial; --debug
+# turns the tools on for one run, which asks for none, and --help says so.
+"$tether" --help | grep -q -- '--debug *turn the debug tools on' || { echo "--help does not offer --debug" >&2; exit 1; }
+out=$("$tether" --headless --frames 600 --until-level 1 --data-dir "$data" 2>&1)
+expect 'Show interstitial ad_interstitial_nextLevel'
+out=$("$tether" --headless --frames 600 --until-level 1 --debug --data-dir "$data" 2>&1)
+expect 'Progress trace: level 1 set up'
+if grep -q 'Show interstitial' <<<"$out"; then
+    echo "a --debug run asked for an interstitial" >&2
+    exit 1
+fi

@@ -145,7 +145,7 @@ TEST_F(GameServiceTest, FirstPressStartsThePlayOncePerSetUp) {
     Open(EngineConstants::START_LEVEL_INDEX);
     EventJournal events;
     Frames(5);
-    EXPECT_EQ(Journal().back(), "DebugUI shown");  // set up, no press yet
+    EXPECT_EQ(Journal().back(), "DebugUI hidden");  // set up (the shipped configuration keeps it hidden), no press yet
 
     input->pressed = true;
     Frames(1);
