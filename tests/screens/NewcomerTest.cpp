@@ -118,7 +118,7 @@ TEST_F(NewcomerTest, StarsComeFromTheMovesAgainstThePar) {
     EXPECT_STREQ(VictoryUI::ResultTextId(4, 0), "victory.solved");
 }
 
-TEST_F(NewcomerTest, EscPausesTheBoardAndTheMenuSwitchesTheSound) {
+TEST_F(NewcomerTest, EscPausesTheBoardAndTheMenuSwitchesTheSoundAndTheLanguage) {
     StartGame();
     auto* pause = Screen<PauseUI>();
     ASSERT_TRUE(pause);
@@ -138,6 +138,20 @@ TEST_F(NewcomerTest, EscPausesTheBoardAndTheMenuSwitchesTheSound) {
     FramesUntil([&] { return Services::Audio()->Mute() != muted; }, 60);
     EXPECT_NE(Services::Audio()->Mute(), muted);
     EXPECT_EQ(pause->_soundLabel->_textMesh->GetText(), muted ? "SOUND: ON" : "SOUND: OFF");
+
+    // The language entry goes on to the next language and the panel reads in it; thirteen
+    // presses go round every language back to the first.
+    ASSERT_TRUE(Services::Localisation() && pause->LanguageButton);
+    const auto language = Services::Localisation()->Language();
+    const std::string soundText = pause->_soundLabel->_textMesh->GetText();
+    pause->LanguageButton->Press();
+    Frames(2);
+    EXPECT_NE(Services::Localisation()->Language(), language);
+    EXPECT_NE(pause->_soundLabel->_textMesh->GetText(), soundText) << "the panel did not follow the language";
+    for (int i = 0; i < 12; ++i) pause->LanguageButton->Press();
+    Frames(2);
+    EXPECT_EQ(Services::Localisation()->Language(), language);
+    EXPECT_EQ(pause->_soundLabel->_textMesh->GetText(), soundText);
 
     engine::Input::QueueKeyDown(engine::Key::Escape);
     Frames(2);
