@@ -4,7 +4,7 @@
 //   tether-levels solve FILE... [--write] [--limit N]
 //   tether-levels replay FILE...              plays each file's "Moves" through the game
 //   tether-levels random FILE... [--tries N] [--drags N]
-//   tether-levels script FILE OUT [--shift N] a --script timeline of the file's "Moves"
+//   tether-levels script FILE OUT [--shift N | --first F]  a --script timeline of the file's "Moves"
 //   tether-levels preview FILE OUT.png [--size WxH]
 //   tether-levels play FILE
 //   tether-levels generate --out DIR [--width W] [--height H] [--kinds moving,death,...]
@@ -218,7 +218,11 @@ int Script(const Args& a) {
         return 1;
     }
     const ReplayResult r = Replay(a.positional[0], level.moves);
-    std::ofstream(a.positional[1]) << ScriptJson(r.events, static_cast<int>(a.Number("shift", 0, -100000, 100000)));
+    // --first F puts the first press at frame F of the run the script is for.
+    int shift = static_cast<int>(a.Number("shift", 0, -100000, 100000));
+    if (a.options.count("first") && !r.events.empty())
+        shift = static_cast<int>(a.Number("first", 1, 1, 100000)) - r.events.front().frame;
+    std::ofstream(a.positional[1]) << ScriptJson(r.events, shift);
     std::printf("%s: %zu events, %s in-process\n", a.positional[1].c_str(), r.events.size(), r.won ? "won" : "NOT won");
     return r.won ? 0 : 1;
 }

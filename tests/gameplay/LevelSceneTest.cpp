@@ -147,13 +147,20 @@ TEST_F(LevelSceneTest, AHeadlessRunDragsABlockUntilItsPairConnectsAndMerges) {
 
 TEST_F(LevelSceneTest, ShippedLevelsBuildAndNoPairConnectsBeforeAFingerMoves) {
     const std::vector<engine::BuildEntry> levels = content::LevelBuildEntries();
-    ASSERT_EQ(levels.size(), 3u);
+    ASSERT_GE(levels.size(), 3u);
     for (const engine::BuildEntry& entry : levels) {
         SCOPED_TRACE(entry.name);
         SetUp();
         // Widths scaled as the game will scale them.
-        config->SecondReferenseWidth = 6;
-        config->SecondReferenseScale = 0.55f;
+        config->ReferenseScale = 0.7f;
+        config->SecondReferenseWidth = 12;
+        config->SecondReferenseScale = 0.3f;
+        using engine::TemplateRef;
+        config->GridObjectsData.GridObjects = {{TemplateRef(content::MATCHING_BLOCK_TEMPLATE), {}},
+                                               {TemplateRef(content::MOVING_BLOCK_TEMPLATE), {}},
+                                               {TemplateRef(content::DEATH_BLOCK_TEMPLATE), {}},
+                                               {TemplateRef(content::FREEZE_BLOCK_TEMPLATE), {}},
+                                               {TemplateRef(content::VOID_BLOCK_TEMPLATE), {}}};
         engine::SceneManager::Get().SetBuildList({entry});
         engine::Scene* scene = engine::SceneManager::Get().LoadScene(0);
         engine::SceneManager::Get().SetActiveScene(scene);
@@ -165,9 +172,12 @@ TEST_F(LevelSceneTest, ShippedLevelsBuildAndNoPairConnectsBeforeAFingerMoves) {
         EXPECT_EQ(sequence->LinksCount(), static_cast<int>(sequence->_grid->ShapeGrid.From.size()));
         for (int frame = 0; frame < 120; ++frame) {
             Frames(1);
-            for (const auto& b : sequence->Blocks())
-                ASSERT_FALSE(dynamic_cast<Block*>(b.Get())->ConnectToBlock)
+            for (const auto& b : sequence->Blocks()) {
+                const auto* block = dynamic_cast<Block*>(b.Get());
+                if (!block) continue;
+                ASSERT_FALSE(block->ConnectToBlock)
                     << CellText(b->StartGridPosition) << " connects on its own at frame " << frame;
+            }
         }
         TearDown();
     }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/Build.h"
+#include "content/LevelScene.h"
 #include "core/Services/Services.h"
 #include "core/Services/ServicesEvents.h"
 #include "engine/input/Input.h"
@@ -26,8 +27,10 @@ public:
         ~SetUps() { ServicesEvents::OnInit -= engine::Bind(this, &SetUps::Init); }
     };
 
-    // The game as shipped, its SDK ready at once.
+    // The game as shipped, its SDK ready at once, over the three small all-pairs levels these
+    // checks count blocks and bar slots on (the shipped list changes as levels are added).
     static void RegisterShippedGame() {
+        content::SetLevelsFolder(std::string(TETHER_SOURCE_DIR) + "/tests/fixtures/classic");
         sdk::HostSettings host;
         host.InitDelaySeconds = 0;
         host.Clock = [] { return engine::Time::PreciseRealtime(); };

@@ -367,7 +367,7 @@ std::string Key(const State& s) {
 
 }  // namespace
 
-Solution Solve(const Board& board, size_t stateLimit) {
+Solution Solve(const Board& board, size_t stateLimit, const State* from) {
     Solution out;
     struct Node {
         State state;
@@ -376,7 +376,7 @@ Solution Solve(const Board& board, size_t stateLimit) {
     };
     std::vector<Node> nodes;
     std::unordered_map<std::string, int> seen;
-    nodes.push_back({Initial(board), -1, {}});
+    nodes.push_back({from ? *from : Initial(board), -1, {}});
     seen.emplace(Key(nodes[0].state), 0);
     size_t moveCount = 0;
     bool anyJam = nodes[0].state.jammed;

@@ -87,7 +87,8 @@ struct Solution {
 };
 
 // Breadth-first over the model's states: the first win found is a shortest one.
-Solution Solve(const Board& board, size_t stateLimit = 200000);
+// `from` starts the search from a given board instead of the level's start.
+Solution Solve(const Board& board, size_t stateLimit = 200000, const State* from = nullptr);
 
 std::string Describe(const Solution& s);
 
