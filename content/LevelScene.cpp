@@ -12,10 +12,15 @@
 #include "gameplay/GameSequence.h"
 #include "gameplay/LevelData.h"
 #include "gameplay/LevelGrid.h"
+#include "core/Services/Services.h"
+#include "core/Startup/EngineConstants.h"
+#include "engine/routine/Routine.h"
 #include "presentation/AdaptiveCameraFOV.h"
 #include "presentation/BoardFit.h"
 #include "presentation/Debug.h"
 #include "presentation/PairHints.h"
+#include "services/GameStorage.h"
+#include "services/Storages/Storages.h"
 
 namespace content {
 
@@ -36,6 +41,35 @@ struct LevelList {
 };
 
 constexpr const char* LEVEL_LIST = "levels.json";
+
+// A level that could not be built says so on screen and, after a moment to read it, passes the
+// player on to the next level: an empty board could never be won and would hold them there.
+class RefusedLevel : public engine::ComponentT<RefusedLevel> {
+public:
+    static constexpr double READ_SECONDS = 2.5;
+
+protected:
+    void OnStart() override { StartRoutine(MoveOn()); }
+
+private:
+    engine::Routine MoveOn() {
+        co_await engine::Seconds(READ_SECONDS);
+        ISceneService* scenes = Services::Scene();
+        ILevelsService* levels = Services::Levels();
+        if (!scenes || !levels) co_return;
+        auto& storage = Tarvo::Storages::Storages::Get<GameStorage>();
+        if (!storage.AdvanceLevel()) co_return;
+        Tarvo::Storages::Storages::Save<GameStorage>();
+        const int32_t buildIndex = levels->GetLevelIndex(storage.Data.Level) + EngineConstants::START_LEVEL_INDEX;
+        // Not awaited: the switch unloads this scene and this component with it.
+        scenes->LoadSceneCoroutine(buildIndex, true);
+    }
+};
+
+void ShowRefused(const std::string& source) {
+    ui::BuildTutorialHints({{"This level could not be opened (" + source + "). On to the next one!"}});
+    engine::CreateObject("Refused Level")->AddComponent<RefusedLevel>();
+}
 
 // The level's camera: the board lies on z = 0 and is seen straight on from the front.
 void CreateCamera() {
@@ -90,12 +124,14 @@ bool BuildLevelScene(const std::filesystem::path& file) {
     std::string error;
     if (!LoadLevelFile(file, source, GameSequence::KindOfCellValue, shape, error)) {
         Debug::LogError(error);
+        ShowRefused(source);
         return false;
     }
     const float scale = GameSequence::ScaleFactorOf(shape);
     if (!(scale > 0) || !std::isfinite(scale)) {
         Debug::LogError(source + ": level refused: its width gives a scale factor of " + std::to_string(scale) +
                            " under GameConfig's reference widths and scales; a board needs a positive size");
+        ShowRefused(source);
         return false;
     }
 

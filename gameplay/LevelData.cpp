@@ -36,6 +36,45 @@ std::string Listed(const char* list, size_t k) {
     return s;
 }
 
+// The members a level file must have and the sizes it may declare, checked on the parsed text
+// before anything is sized by them.
+bool CheckLevelMembers(const nlohmann::json& j, engine::JsonReadContext& ctx) {
+    if (!j.is_object()) return ctx.Fail("expected an object with Width, Height, Rows, From and To");
+    for (const char* name : {"Width", "Height", "Rows", "From", "To"})
+        if (!j.contains(name)) return ctx.Fail(std::string("missing member \"") + name + "\"");
+    int64_t size[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+        const char* name = k ? "Height" : "Width";
+        const nlohmann::json& v = j[name];
+        ctx.PushMember(name);
+        if (!v.is_number_integer()) return ctx.Fail("expected a whole number from 1 to " + std::to_string(MAX_LEVEL_SIZE));
+        size[k] = v.is_number_unsigned() && v.get<uint64_t>() > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX
+                                                                                                : v.get<int64_t>();
+        if (size[k] < 1 || size[k] > MAX_LEVEL_SIZE)
+            return ctx.Fail("expected a whole number from 1 to " + std::to_string(MAX_LEVEL_SIZE) + ", got " +
+                            v.dump());
+        ctx.Pop();
+    }
+    const nlohmann::json& rows = j["Rows"];
+    ctx.PushMember("Rows");
+    if (!rows.is_array()) return ctx.Fail("expected an array of rows");
+    if (static_cast<int64_t>(rows.size()) > MAX_LEVEL_SIZE)
+        return ctx.Fail("lists " + std::to_string(rows.size()) + " rows; a level has at most " +
+                        std::to_string(MAX_LEVEL_SIZE));
+    // Only the counts here: the shape's reader names wrong types.
+    for (size_t y = 0; y < rows.size(); ++y) {
+        if (!rows[y].is_object() || !rows[y].contains("Columns")) continue;
+        const nlohmann::json& columns = rows[y]["Columns"];
+        if (!columns.is_array() || static_cast<int64_t>(columns.size()) <= MAX_LEVEL_SIZE) continue;
+        ctx.PushIndex(y);
+        ctx.PushMember("Columns");
+        return ctx.Fail("lists " + std::to_string(columns.size()) + " cells; a row has at most " +
+                        std::to_string(MAX_LEVEL_SIZE));
+    }
+    ctx.Pop();
+    return true;
+}
+
 }  // namespace
 
 bool ValidateShapeGrid(const ShapeGrid& grid, const CellKindOf& kindOf, const std::string& source,
@@ -114,7 +153,7 @@ bool ParseLevel(std::string_view text, const std::string& source, const CellKind
     if (!engine::json_detail::Parse(text, j, source, error)) return false;
     engine::JsonReadContext ctx(source);
     ShapeGrid grid;
-    if (!ReadShapeGrid(j, grid, ctx)) {
+    if (!CheckLevelMembers(j, ctx) || !ReadShapeGrid(j, grid, ctx)) {
         error = ctx.Error();
         return false;
     }

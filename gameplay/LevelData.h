@@ -24,7 +24,12 @@ using CellKindOf = std::function<CellKind(int32_t value)>;
 bool ValidateShapeGrid(const ShapeGrid& grid, const CellKindOf& kindOf, const std::string& source,
                        std::string& error);
 
-// Reads and checks a level file. `source` names it in messages (normally its file name). On
+// A level's declared Width and Height run from 1 to this, and it has at most this many rows and
+// cells in a row: the checks come before anything is sized by the file. (The declared sizes are
+// an authoring aid: rows may differ in length.)
+inline constexpr int64_t MAX_LEVEL_SIZE = 64;
+
+// Reads and checks a level file: Width, Height, Rows, From and To must all be there. `source` names it in messages (normally its file name). On
 // failure `out` is unchanged.
 bool LoadLevelFile(const std::filesystem::path& path, const std::string& source, const CellKindOf& kindOf,
                    ShapeGrid& out, std::string& error);

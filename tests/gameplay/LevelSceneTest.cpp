@@ -59,15 +59,19 @@ TEST_F(LevelSceneTest, InconsistentLevelsAreRefusedBeforeAnythingIsBuilt) {
         const char* expected;  // after the file name
     };
     const Case cases[] = {
-        {R"({"Rows": [{"Columns": [1, 2, 1, 1]}], "From": [[0, 0]], "To": [[2, 0]]})",
+        {R"({"Width": 5, "Height": 1, "Rows": [{"Columns": [1, 2, 1, 1]}], "From": [[0, 0]], "To": [[2, 0]]})",
          "cell (3, 0) holds a matching block but is in neither From nor To"},
-        {R"({"Rows": [{"Columns": [1, 2, 1]}], "From": [[0, 0]], "To": [[1, 0]]})",
+        {R"({"Width": 5, "Height": 1, "Rows": [{"Columns": [1, 2, 1]}], "From": [[0, 0]], "To": [[1, 0]]})",
          "To[0] names cell (1, 0), which holds no matching block"},
-        {R"({"Rows": [{"Columns": [1, 3, 1]}], "From": [[0, 0]], "To": [[2, 0]]})",
+        {R"({"Width": 5, "Height": 1, "Rows": [{"Columns": [1, 3, 1]}], "From": [[0, 0]], "To": [[2, 0]]})",
          "cell (1, 0) holds 3, for which there is no block template"},
-        {R"({"Rows": [{"Columns": [1, "2", 1]}], "From": [[0, 0]], "To": [[2, 0]]})",
+        {R"({"Width": 5, "Height": 1, "Rows": [{"Columns": [1, "2", 1]}], "From": [[0, 0]], "To": [[2, 0]]})",
          R"(member "Rows[0].Columns[1]": expected)"},
-        {R"({"Rows": [{"Columns": [1, 2, 1]}], "From": [[0, 0]], "To": []})", R"("From" lists 1 cells but "To" lists 0)"},
+        {R"({"Width": 5, "Height": 1, "Rows": [{"Columns": [1, 2, 1]}], "From": [[0, 0]], "To": []})", R"("From" lists 1 cells but "To" lists 0)"},
+        {R"({"Height": 1, "Rows": [{"Columns": [1, 2, 1]}], "From": [[0, 0]], "To": [[2, 0]]})",
+         R"(missing member "Width")"},
+        {R"({"Width": 5, "Height": 100000, "Rows": [{"Columns": [1, 2, 1]}], "From": [[0, 0]], "To": [[2, 0]]})",
+         R"(member "Height": expected a whole number from 1 to 64, got 100000)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -94,7 +98,7 @@ TEST_F(LevelSceneTest, InconsistentLevelsAreRefusedBeforeAnythingIsBuilt) {
 TEST_F(LevelSceneTest, ABoardTooWideForItsScaleIsRefused) {
     expectNoErrors = false;
     config->SecondReferenseScale = 0.5f;  // 1 at 3 columns, 0.5 at 4: nothing at 5
-    Load(Write("Wide.json", R"({"Rows": [{"Columns": [1, 2, 2, 2, 1]}], "From": [[0, 0]], "To": [[4, 0]]})"));
+    Load(Write("Wide.json", R"({"Width": 5, "Height": 1, "Rows": [{"Columns": [1, 2, 2, 2, 1]}], "From": [[0, 0]], "To": [[4, 0]]})"));
     EXPECT_FALSE(built);
     ASSERT_EQ(log.Of(engine::LogType::Error).size(), 1u);
     EXPECT_NE(log.Of(engine::LogType::Error)[0].find("Wide.json: level refused: its width gives a scale factor of 0"),

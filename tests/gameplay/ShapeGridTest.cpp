@@ -134,6 +134,21 @@ TEST(ShapeGridJson, WritesAndReadsBackEveryField) {
     EXPECT_EQ(back, g);
 }
 
+// A level text with the members a level file must have filled in where the text leaves them
+// out, so that each case below fails on what it is about.
+std::string WithMembers(const std::string& text) {
+    if (text.size() < 2 || text.front() != '{') return text;
+    std::string out = "{";
+    for (const char* name : {"Width", "Height", "Rows", "From", "To"}) {
+        const std::string quoted = std::string("\"") + name + "\"";
+        if (text.find(quoted) != std::string::npos) continue;
+        out += quoted;
+        out += name[0] == 'W' || name[0] == 'H' ? ": 9, " : ": [], ";
+    }
+    out.append(text, 1, std::string::npos);
+    return out;
+}
+
 TEST(LevelFile, RefusesMalformedShapesNamingFileAndMember) {
     struct Case {
         const char* text;
@@ -162,9 +177,55 @@ TEST(LevelFile, RefusesMalformedShapesNamingFileAndMember) {
         ShapeGrid out;
         out.Width = 42;
         std::string error;
-        EXPECT_FALSE(ParseLevel(c.text, "L.json", TestKinds, out, error));
+        EXPECT_FALSE(ParseLevel(WithMembers(c.text), "L.json", TestKinds, out, error));
         EXPECT_NE(error.find(c.expected), std::string::npos) << error;
         EXPECT_EQ(out.Width, 42) << "a refused level must leave the target alone";
+    }
+}
+
+// Every member is required, and the sizes are checked before anything is sized by them.
+TEST(LevelFile, RefusesMissingMembersAndSizesOutOfRange) {
+    const std::string full = R"("Rows": [{"Columns": [1, 0, 1]}], "From": [[0, 0]], "To": [[2, 0]])";
+    struct Case {
+        std::string text;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"{\"Height\": 1, " + full + "}", R"(L.json: missing member "Width")"},
+        {"{\"Width\": 3, " + full + "}", R"(L.json: missing member "Height")"},
+        {R"({"Width": 3, "Height": 1, "From": [], "To": []})", R"(L.json: missing member "Rows")"},
+        {R"({"Width": 3, "Height": 1, "Rows": [], "To": []})", R"(L.json: missing member "From")"},
+        {R"({"Width": 3, "Height": 1, "Rows": [], "From": []})", R"(L.json: missing member "To")"},
+        {"{\"Width\": 0, \"Height\": 1, " + full + "}", R"(L.json: member "Width": expected a whole number from 1 to 64, got 0)"},
+        {"{\"Width\": 3, \"Height\": -2, " + full + "}", R"(member "Height": expected a whole number from 1 to 64, got -2)"},
+        {"{\"Width\": 65, \"Height\": 1, " + full + "}", R"(member "Width": expected a whole number from 1 to 64, got 65)"},
+        {"{\"Width\": 3, \"Height\": 1e30, " + full + "}", R"(member "Height": expected a whole number)"},
+        {"{\"Width\": 3, \"Height\": 18446744073709551615, " + full + "}", R"(member "Height": expected a whole number from 1 to 64)"},
+        {"{\"Width\": 3.5, \"Height\": 1, " + full + "}", R"(member "Width": expected a whole number)"},
+        {R"({"Width": 3, "Height": NaN, "Rows": [], "From": [], "To": []})", "L.json"},
+        {R"({"Width": 3, "Height": 1, "Rows": [{"Columns": [1, 0, 1]}], "From": [[0, 0]], "To": [[2, 0], [1, 0]]})",
+         R"("From" lists 1 cells but "To" lists 2)"},
+        {R"({"Width": 3, "Height": 1, "Rows": [{"Columns": [1, 9, 1]}], "From": [[0, 0]], "To": [[2, 0]]})",
+         "cell (1, 0) holds 9, for which there is no block template"},
+        {R"({"Width": 3, "Height": 1, "Rows": [{"Columns": [1, 0, 1]}], "From": [[0, 0]], "To": [[7, -3]]})",
+         "To[0] names cell (7, -3), which holds no block"},
+        {R"({"Width": 3, "Height": 1, "Rows": [{"Columns": [1, 0, 1]}], "From": [[1, 0]], "To": [[2, 0]]})",
+         "From[0] names cell (1, 0), which holds no block"},
+    };
+    std::string many = R"({"Width": 64, "Height": 64, "From": [], "To": [], "Rows": [)";
+    for (int y = 0; y < 65; ++y) many += std::string(y ? "," : "") + R"({"Columns": [0]})";
+    std::string wide = R"({"Width": 64, "Height": 1, "From": [], "To": [], "Rows": [{"Columns": [0)";
+    for (int x = 0; x < 64; ++x) wide += ",0";
+    std::vector<Case> all = cases;
+    all.push_back({many + "]}", R"(member "Rows": lists 65 rows; a level has at most 64)"});
+    all.push_back({wide + "]}]}", R"(member "Rows[0].Columns": lists 65 cells; a row has at most 64)"});
+    for (const Case& c : all) {
+        SCOPED_TRACE(c.text.substr(0, 120));
+        ShapeGrid out;
+        std::string error;
+        EXPECT_FALSE(ParseLevel(c.text, "L.json", TestKinds, out, error));
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+        EXPECT_TRUE(out.Rows.empty());
     }
 }
 
@@ -188,7 +249,7 @@ TEST(LevelFile, RefusesInconsistentBoardsNamingTheCell) {
         SCOPED_TRACE(text);
         ShapeGrid out;
         std::string error;
-        EXPECT_FALSE(ParseLevel(text, "Level7.json", TestKinds, out, error));
+        EXPECT_FALSE(ParseLevel(WithMembers(text), "Level7.json", TestKinds, out, error));
         EXPECT_EQ(error.rfind("Level7.json: level refused: ", 0), 0u) << error;
         EXPECT_NE(error.find(c.expected), std::string::npos) << error;
         EXPECT_TRUE(out.Rows.empty());
@@ -210,7 +271,7 @@ TEST(LevelFile, RefusesInconsistentBoardsNamingTheCell) {
         SCOPED_TRACE(c.text);
         ShapeGrid out;
         std::string error;
-        EXPECT_FALSE(ParseLevel(c.text, "Level7.json", TestKinds, out, error));
+        EXPECT_FALSE(ParseLevel(WithMembers(c.text), "Level7.json", TestKinds, out, error));
         EXPECT_NE(error.find(c.expected), std::string::npos) << error;
     }
 }
