@@ -96,22 +96,39 @@ void FindPairs(const Board& board, const State& s, std::vector<int>& where) {
 
 GridPosition CellOf(const Board& board, int index) { return {index % board.width, index / board.width}; }
 
-bool ClearBetween(const Board& board, const State& s, GridPosition a, GridPosition b, int skipA, int skipB) {
-    const Vec2 pa = At(a), pb = At(b);
+const std::vector<int>& Blockers(const Board& board, int ia, int ib) {
+    const size_t n = static_cast<size_t>(board.width * board.height);
+    if (board.blockersKnown.size() != n * n) {
+        board.blockers.assign(n * n, {});
+        board.blockersKnown.assign(n * n, 0);
+    }
+    const size_t key = static_cast<size_t>(ia) * n + static_cast<size_t>(ib);
+    std::vector<int>& list = board.blockers[key];
+    if (board.blockersKnown[key]) return list;
+    board.blockersKnown[key] = 1;
+    const Vec2 pa = At(CellOf(board, ia)), pb = At(CellOf(board, ib));
     const Vec2 d = pb - pa;
     const float length = glm::length(d);
-    if (!(length > 0)) return true;
+    if (!(length > 0)) return list;
     const Vec2 dir = d / length;
     const Vec2 side = SIDE_RAY * Vec2(dir.y, -dir.x);
-    for (size_t i = 0; i < s.cells.size(); ++i) {
-        const int idx = static_cast<int>(i);
-        if (idx == skipA || idx == skipB || !Obstacle(s.cells[i].kind)) continue;
-        const Vec2 c = At(CellOf(board, idx));
+    for (int i = 0; i < static_cast<int>(n); ++i) {
+        if (i == ia || i == ib) continue;
+        const Vec2 c = At(CellOf(board, i));
         // Only blocks near the line can touch one of the three rays.
         if (PointSegmentDistance(c, pa, pb) > SIDE_RAY + CORE_HALF + EDGE_RADIUS + 0.01f) continue;
         for (const Vec2 o : {Vec2(0, 0), side, -side})
-            if (SegmentBoxDistance(pa + o, pb + o, c, CORE_HALF) < EDGE_RADIUS) return false;
+            if (SegmentBoxDistance(pa + o, pb + o, c, CORE_HALF) < EDGE_RADIUS) {
+                list.push_back(i);
+                break;
+            }
     }
+    return list;
+}
+
+bool ClearBetween(const Board& board, const State& s, int a, int b) {
+    for (int c : Blockers(board, a, b))
+        if (Obstacle(s.cells[static_cast<size_t>(c)].kind)) return false;
     return true;
 }
 
@@ -173,7 +190,7 @@ void Settle(const Board& board, State& s) {
         for (size_t k = 0; k < board.pairs.size(); ++k) {
             const int a = where[2 * k], b = where[2 * k + 1];
             if (a < 0 || b < 0) continue;
-            if (ClearBetween(board, s, CellOf(board, a), CellOf(board, b), a, b)) clear.push_back(static_cast<int>(k));
+            if (ClearBetween(board, s, a, b)) clear.push_back(static_cast<int>(k));
         }
         for (size_t i = 0; i < clear.size(); ++i)
             for (size_t j = i + 1; j < clear.size(); ++j) {
@@ -286,7 +303,7 @@ bool PathClear(const Board& board, const State& state, int pair) {
     FindPairs(board, state, where);
     const int a = where[2 * static_cast<size_t>(pair)], b = where[2 * static_cast<size_t>(pair) + 1];
     if (a < 0 || b < 0) return false;
-    return ClearBetween(board, state, CellOf(board, a), CellOf(board, b), a, b);
+    return ClearBetween(board, state, a, b);
 }
 
 bool Won(const Board& board, const State& state) {

@@ -46,6 +46,11 @@ struct Board {
     std::vector<std::pair<GridPosition, GridPosition>> pairs;  // From[k], To[k]
     float scale = 1;               // the level's scale factor (world size of a cell)
 
+    // For each ordered pair of cells (a, b), the cells whose block would stand on the rays from
+    // a to b: pure geometry, worked out once on first use.
+    mutable std::vector<std::vector<int>> blockers;
+    mutable std::vector<uint8_t> blockersKnown;
+
     int Index(GridPosition g) const { return g.y * width + g.x; }
     bool Inside(GridPosition g) const { return g.x >= 0 && g.y >= 0 && g.x < width && g.y < height; }
 };
