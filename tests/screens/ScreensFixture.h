@@ -27,10 +27,19 @@ public:
         ~SetUps() { ServicesEvents::OnInit -= engine::Bind(this, &SetUps::Init); }
     };
 
-    // The game as shipped, its SDK ready at once, over the three small all-pairs levels these
-    // checks count blocks and bar slots on (the shipped list changes as levels are added).
-    static void RegisterShippedGame() {
+    // These checks count blocks and bar slots on three small all-pairs levels, not on the shipped
+    // list, which changes as levels are added; a test may still choose its own folder.
+    void SetUp() override {
+        ServicesTest::SetUp();
         content::SetLevelsFolder(std::string(TETHER_SOURCE_DIR) + "/tests/fixtures/classic");
+    }
+    void TearDown() override {
+        content::SetLevelsFolder(std::filesystem::path(TETHER_CONTENT_DIR) / "levels");
+        ServicesTest::TearDown();
+    }
+
+    // The game as shipped, its SDK ready at once.
+    static void RegisterShippedGame() {
         sdk::HostSettings host;
         host.InitDelaySeconds = 0;
         host.Clock = [] { return engine::Time::PreciseRealtime(); };

@@ -92,4 +92,10 @@ expect 'Progress trace: level 2 set up in scene 4 "Level01"' "$out"
 # A developer's run begun in a level scene sets that scene up at once, with the saved level.
 out=$("$tether" --headless --start-level 3 --until-level 2 --frames 60 --data-dir "$dir" 2>&1)
 expect 'Progress trace: level 2 set up in scene 6 "Level03" (frame 1)' "$out"
+# Past the last listed level the saved level wraps onto the list again, however long it is.
+count=$(grep -c '"Level[^"]*\.json"' "$source_dir/content/levels/levels.json")
+rm -f "$dir/remote-config.json"
+printf '{"Level":%d}' $((count + 2)) >"$dir/GameStorage.json"
+out=$("$tether" --headless --until-level $((count + 2)) --frames 600 --data-dir "$dir" 2>&1)
+expect "Progress trace: level $((count + 2)) set up in scene 5 \"Level02\"" "$out"
 echo "progression: restarts, unreadable files, data folders and remote configuration checked"

@@ -3,7 +3,10 @@
 
 Picture legend: a letter (a-h) is a matching block (its first cell is From, its second To),
 M a moving block, D a death block, F a freeze block, V a void cell, . an empty cell.
-Run: tools/levels/hand/make_hand_levels.py OUTDIR, then `tether-levels solve --write`.
+Run: tools/levels/hand/make_hand_levels.py OUTDIR, then `tether-levels solve --write`,
+`tether-levels replay` and `tether-levels random`. Not every picture ships: past the tenth level
+the list keeps only boards that random play wins less than one time in five, and only boards
+whose moves win in the game.
 """
 import json, os, sys
 
