@@ -98,14 +98,10 @@ GridPosition CellOf(const Board& board, int index) { return {index % board.width
 
 const std::vector<int>& Blockers(const Board& board, int ia, int ib) {
     const size_t n = static_cast<size_t>(board.width * board.height);
-    if (board.blockersKnown.size() != n * n) {
-        board.blockers.assign(n * n, {});
-        board.blockersKnown.assign(n * n, 0);
-    }
     const size_t key = static_cast<size_t>(ia) * n + static_cast<size_t>(ib);
-    std::vector<int>& list = board.blockers[key];
-    if (board.blockersKnown[key]) return list;
-    board.blockersKnown[key] = 1;
+    auto [it, added] = board.blockers.try_emplace(key);
+    std::vector<int>& list = it->second;
+    if (!added) return list;
     const Vec2 pa = At(CellOf(board, ia)), pb = At(CellOf(board, ib));
     const Vec2 d = pb - pa;
     const float length = glm::length(d);

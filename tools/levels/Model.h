@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -48,8 +49,8 @@ struct Board {
 
     // For each ordered pair of cells (a, b), the cells whose block would stand on the rays from
     // a to b: pure geometry, worked out once on first use.
-    mutable std::vector<std::vector<int>> blockers;
-    mutable std::vector<uint8_t> blockersKnown;
+    // Kept by key a * cells + b, only for the pairs asked about (a 64 by 64 board has 16 million).
+    mutable std::unordered_map<size_t, std::vector<int>> blockers;
 
     int Index(GridPosition g) const { return g.y * width + g.x; }
     bool Inside(GridPosition g) const { return g.x >= 0 && g.y >= 0 && g.x < width && g.y < height; }
