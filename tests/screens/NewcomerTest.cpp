@@ -97,6 +97,7 @@ TEST_F(NewcomerTest, CopyingTheTutorialHandWinsTheFirstLevelAndATapBesideTheBloc
 
 // The shipped first level, once its file carries its moves: a player who copies the hand wins.
 TEST_F(NewcomerTest, CopyingTheHandWinsTheShippedFirstLevel) {
+    content::SetLevelsFolder(std::filesystem::path(TETHER_CONTENT_DIR) / "levels");
     StartGame();
     TutorialHand* hand = InLevel<TutorialHand>();
     if (!hand) GTEST_SKIP() << "the shipped first level shows no move yet";
