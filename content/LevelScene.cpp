@@ -67,7 +67,9 @@ private:
 };
 
 void ShowRefused(const std::string& source) {
-    ui::BuildTutorialHints({{"This level could not be opened (" + source + "). On to the next one!"}});
+    ui::TutorialHintData message;
+    message.Text = "This level could not be opened (" + source + "). On to the next one!";
+    ui::BuildTutorialHints({message});
     engine::CreateObject("Refused Level")->AddComponent<RefusedLevel>();
 }
 

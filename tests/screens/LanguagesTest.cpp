@@ -122,6 +122,7 @@ void CollectTexts(const engine::SceneObject& o, std::vector<const engine::Text*>
 
 TEST_F(ShippedLabelsTest, EveryTextOnTheScreensAndInTheLevelsHasAnIdEveryLanguageHas) {
     const IdsAsset ids = LoadIds();
+    content::SetLevelsFolder(std::filesystem::path(TETHER_CONTENT_DIR) / "levels");
     StartGame();
     std::vector<const engine::Text*> texts;
     for (const auto& scene : engine::World::Get().Scenes())
