@@ -26,7 +26,7 @@ LoadResult LoadDataAsset(const std::string& name, DataAsset& out, std::string& e
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return LoadResult::Missing;
     std::string text;
-    if (!engine::ReadTextFile(path, text, error)) return LoadResult::Broken;
+    if (!engine::ReadFile(path, engine::FilePurpose::Language, text, error)) return LoadResult::Broken;
     const std::string source = name + ".json";
     nlohmann::json doc;
     if (!engine::json_detail::Parse(text, doc, source, error)) return LoadResult::Broken;
