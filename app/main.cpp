@@ -1,4 +1,5 @@
 // Tether: command line, then a window or a headless run of the game from its start-up scene.
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -35,6 +36,7 @@
 #include "platform/sdk/Sdk.h"
 #include "presentation/Audio/AudioService.h"
 #include "presentation/Debug.h"
+#include "services/GameService.h"
 #include "services/GameStorage.h"
 #include "services/Storages/Storages.h"
 #include "services/VeltoApp.h"
@@ -50,6 +52,7 @@ const std::vector<engine::FlagSpec> kFlags = {
     {"until-level", "N", "stop once level number N has been set up"},
     {"save-loop", "N", "advance and save the progress N times, then exit (crash-safety checks)"},
     {"levels", "DIR", "read the level list and the level files from DIR (default the shipped content/levels)"},
+    {"auto-win", "SECONDS", "win each level SECONDS after it is set up and take the next button (soak runs)"},
     {"language", "NAME", "play in this language for one run (English, French, Japanese, Korean, ChineseSimplified, "
                          "ChineseTraditional, German, Portuguese, Spanish, Turkish, Russian, Italian, Ukrainian) "
                          "instead of the desktop's"},
@@ -90,6 +93,33 @@ struct ProgressTrace {
         Debug::LogFormat("Progress trace: level {0} set up in scene {1} \"{2}\" (frame {3})", lastLevel,
                          active ? active->BuildIndex() : -1, active ? active->Name() : std::string("none"),
                          engine::Time::FrameCount());
+    }
+};
+
+// Plays level after level without a player, for soak runs: each level is won a while after it
+// is set up, and the victory screen's next button is taken as long again after that.
+struct AutoWinner {
+    int afterFrames = 0;
+    int seenSetUps = 0;
+    int setUpAt = -1;
+    int wonAt = -1;
+    void AfterFrame(const ProgressTrace& progress) {
+        const int frame = engine::Time::FrameCount();
+        if (progress.setUps != seenSetUps) {
+            seenSetUps = progress.setUps;
+            setUpAt = frame;
+            wonAt = -1;
+        }
+        if (setUpAt < 0) return;
+        if (wonAt < 0 && frame - setUpAt >= afterFrames) {
+            if (IGameService* game = Services::Game()) {
+                Debug::LogFormat("Auto-win: level {0}", progress.lastLevel);
+                game->Victory();
+            }
+            wonAt = frame;
+        } else if (wonAt >= 0 && frame - wonAt == afterFrames) {
+            if (auto* game = dynamic_cast<GameService*>(Services::Game())) game->OnNextButton();
+        }
     }
 };
 
@@ -247,9 +277,16 @@ int main(int argc, char** argv) {
     if (options.Has("demo")) content::demo::Boot();
     else engine::SceneManager::Get().Boot(first);
 
+    std::optional<AutoWinner> autoWinner;
+    if (auto seconds = WholeNumber(options, "auto-win", 1, 3600)) {
+        autoWinner.emplace();
+        autoWinner->afterFrames =
+            std::max(1, static_cast<int>(std::lround(static_cast<double>(*seconds) / options.frameTime)));
+    }
     const bool untilStartup = options.Has("until-startup");
     const int status = engine::RunGame(options, options.script.empty() ? nullptr : &script, [&] {
         trace.AfterFrame();
+        if (autoWinner) autoWinner->AfterFrame(progress);
         if (untilLevel && progress.setUps > 0 && progress.lastLevel == *untilLevel) return true;
         return untilStartup && trace.Finished();
     });
