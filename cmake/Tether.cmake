@@ -4,9 +4,30 @@ function(tether_warnings target)
 endfunction()
 
 if(TETHER_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # clang leaves float-to-integer overflow out of "undefined"; the game converts floats from
+    # outside input (scripts, configuration), so it is checked too. Every report stops the run.
+    add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
+                        -fno-sanitize-recover=all)
+    add_link_options(-fsanitize=address,undefined,float-cast-overflow)
+  else()
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+  endif()
 endif()
+if(TETHER_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "TETHER_FUZZ needs clang and libFuzzer: configure with the clang preset")
+  endif()
+endif()
+
+# Coverage for libFuzzer in the libraries the fuzz targets link (tests go without: clang 14
+# cannot emit some coroutine frames with it and the sanitizers together).
+function(tether_fuzz_coverage target)
+  if(TETHER_FUZZ)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
+endfunction()
 
 # tether_library(name DIRS d... [EXCLUDE d...] PUBLIC_DEPS ... PRIVATE_DEPS ...)
 # Collects every .cpp under the given folders (less those under EXCLUDE), so adding a file needs
@@ -26,6 +47,7 @@ function(tether_library name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
     tether_warnings(${name})
+    tether_fuzz_coverage(${name})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})

@@ -85,6 +85,7 @@ public:
     engine::Ref<engine::SceneObject> _itemParent;
     engine::AnimationCurve _magnetCurve;
 
+    using BlockBase::Init;  // the grid-only set-up stays callable beside the full one
     void Init(const BlockInitData& data);
     // False, changing nothing, when the block already has its colour.
     bool ApplyColor(const engine::MaterialPtr& colorMaterial);

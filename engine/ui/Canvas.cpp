@@ -31,7 +31,7 @@ void Walk(SceneObject& o, const UiRect* parentRect, bool clipped, UiRect clip, i
         if (c->IsDestroying()) continue;
         if (RectTransform::IsRect(*c)) {
             rt = static_cast<const RectTransform*>(c.get());
-        } else if (&typeid(*c) == &typeid(RectMask) && c->Enabled()) {
+        } else if (const Component& comp = *c; &typeid(comp) == &typeid(RectMask) && c->Enabled()) {
             const UiRect r = static_cast<const RectMask&>(*c).ClipRect();
             clip = clipped ? UiRect::Intersect(clip, r) : r;
             clipped = true;
@@ -76,8 +76,10 @@ float Canvas::ScaleFactor() const {
 
 namespace {
 Canvas* CanvasOn(const SceneObject& o) {
-    for (auto& c : o.Components())
-        if (&typeid(*c) == &typeid(Canvas) && !c->IsDestroying()) return static_cast<Canvas*>(c.get());
+    for (auto& c : o.Components()) {
+        const Component& comp = *c;  // typeid of a plain reference: nothing is evaluated twice
+        if (&typeid(comp) == &typeid(Canvas) && !c->IsDestroying()) return static_cast<Canvas*>(c.get());
+    }
     return nullptr;
 }
 }  // namespace

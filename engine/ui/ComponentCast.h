@@ -32,8 +32,10 @@ T* ComponentAs(Component* c) {
 template <class T>
 T* ExactComponent(const SceneObject& o) {
     static_assert(std::is_final_v<T>, "only a final class can be matched by its exact type");
-    for (auto& c : o.Components())
-        if (&typeid(*c) == &typeid(T) && !c->IsDestroying()) return static_cast<T*>(c.get());
+    for (auto& c : o.Components()) {
+        const Component& comp = *c;  // typeid of a plain reference: nothing is evaluated twice
+        if (&typeid(comp) == &typeid(T) && !c->IsDestroying()) return static_cast<T*>(c.get());
+    }
     return nullptr;
 }
 

@@ -60,7 +60,8 @@ void EventSystem::OnDisable() {
     r.erase(std::remove_if(r.begin(), r.end(), [this](const Ref<EventSystem>& e) { return !e || e.Get() == this; }),
             r.end());
     // Controls under a pointer should not stay hovered or pressed by a system that is gone.
-    for (auto& [id, p] : pointers_) {
+    for (auto& entry : pointers_) {
+        Pointer& p = entry.second;  // a named reference: lambdas cannot capture a structured binding
         Execute<IPointerUpHandler>(p.data.pointerPress.Get(), [&](IPointerUpHandler& h) { h.OnPointerUp(p.data); });
         HoverTo(p, nullptr);
     }

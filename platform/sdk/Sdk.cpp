@@ -91,31 +91,24 @@ bool NestsDeeperThan(const std::string& text, int limit) {
     return false;
 }
 
-// Runs on the SDK's thread: touches nothing but its arguments and its result.
-ReadResult ReadGameConfig(const std::filesystem::path& path) {
-    ReadResult r;
-    std::string text, error;
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return r;  // nothing set remotely
-    const std::string where = "sdk: remote configuration " + path.string();
-    if (!engine::ReadFile(path, engine::FilePurpose::RemoteConfig, text, error)) {
-        r.messages.push_back("sdk: cannot read the remote configuration: " + error + "; nothing is set remotely");
-        return r;
-    }
+}  // namespace
+
+std::optional<GameConfig> ParseGameConfig(const std::string& text, const std::string& where,
+                                          std::vector<std::string>& messages) {
     if (NestsDeeperThan(text, 64)) {
-        r.messages.push_back(where + ": nested far deeper than the record; nothing is set remotely");
-        return r;
+        messages.push_back(where + ": nested far deeper than the record; nothing is set remotely");
+        return std::nullopt;
     }
     nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded()) {
-        r.messages.push_back(where + ": not JSON; nothing is set remotely");
-        return r;
+        messages.push_back(where + ": not JSON; nothing is set remotely");
+        return std::nullopt;
     }
     if (!j.is_object()) {
-        r.messages.push_back(where + ": expected an object with the string members RemoteConfigData and "
+        messages.push_back(where + ": expected an object with the string members RemoteConfigData and "
                                      "OrderOfLevels, got " + std::string(j.type_name()) +
                              "; nothing is set remotely");
-        return r;
+        return std::nullopt;
     }
     GameConfig config;
     for (auto [name, field] : {std::pair{"RemoteConfigData", &config.RemoteConfigData},
@@ -123,13 +116,29 @@ ReadResult ReadGameConfig(const std::filesystem::path& path) {
         auto it = j.find(name);
         if (it == j.end()) continue;
         if (!it->is_string()) {
-            r.messages.push_back(where + ": member \"" + name + "\": expected a string (a JSON text), got " +
+            messages.push_back(where + ": member \"" + name + "\": expected a string (a JSON text), got " +
                                  std::string(it->type_name()) + "; nothing is set remotely");
-            return r;
+            return std::nullopt;
         }
         *field = it->get<std::string>();
     }
-    r.config = std::move(config);
+    return config;
+}
+
+namespace {
+
+// Runs on the SDK's thread: touches nothing but its arguments and its result.
+ReadResult ReadGameConfig(const std::filesystem::path& path) {
+    ReadResult r;
+    std::string text, error;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return r;  // nothing set remotely
+    if (!engine::ReadFile(path, engine::FilePurpose::RemoteConfig, text, error)) {
+        r.messages.push_back("sdk: cannot read the remote configuration: " + error + "; nothing is set remotely");
+        return r;
+    }
+    if (auto config = ParseGameConfig(text, "sdk: remote configuration " + path.string(), r.messages))
+        r.config = std::move(*config);
     return r;
 }
 

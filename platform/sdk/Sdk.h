@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,11 @@ bool IsInitialized();
 
 // The game configuration record: empty texts until initialised.
 GameConfig GetGameConfig();
+
+// The record in the text of a remote configuration file, or nothing when the text cannot be
+// taken, with `messages` saying why (each starts with `where`).
+std::optional<GameConfig> ParseGameConfig(const std::string& text, const std::string& where,
+                                          std::vector<std::string>& messages);
 
 // ---- interstitials ----
 struct AdEvent {

@@ -29,8 +29,11 @@ void UIController::Init() {
         engine::SceneObject* copy = engine::Instantiate(original->Object(), parent);
         // The screen component of the copy is the one of the original's own class.
         BaseUI* screen = nullptr;
-        for (const auto& c : copy->Components())
-            if (typeid(*c) == typeid(*original)) screen = static_cast<BaseUI*>(c.get());
+        const BaseUI& wanted = *original;
+        for (const auto& c : copy->Components()) {
+            const engine::Component& comp = *c;  // typeid of plain references: nothing evaluated twice
+            if (typeid(comp) == typeid(wanted)) screen = static_cast<BaseUI*>(c.get());
+        }
         if (!screen) continue;
         screen->SetActive(false);
         Register(screen);
