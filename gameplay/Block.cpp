@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/Configs/GameConfig.h"
 #include "core/Services/Services.h"
@@ -14,7 +15,7 @@
 #include "engine/random/Random.h"
 #include "engine/render/Renderer.h"
 #include "engine/time/Time.h"
-#include "gameplay/GameSequence.h"
+#include "gameplay/BoardCells.h"
 #include "lib/ExtensionMethods/ExtensionMethods.h"
 #include "presentation/BlockItem.h"
 
@@ -136,7 +137,7 @@ void Block::StartDrag(Vec2 position, bool overideByConnected) {
     _lastDragDistance = 0;
     _magnetStartPos = Position();
     DragTarget = _magnetStartPos;
-    if (::GameSequence* sequence = GameSequence()) sequence->SetPositionIsFree(CurrentGridPosition);
+    if (BoardCells* cells = BoardCells::Active()) cells->SetPositionIsFree(CurrentGridPosition);
 }
 
 void Block::Drag(Vec2 position, Vec2& connectPoint) {
@@ -166,14 +167,14 @@ void Block::EndDrag(bool overideByConnected) {
     _magnetLerp = 0;
     _magnetStartPos = Position();
     if (ConnectToBlock) return;
-    if (::GameSequence* sequence = GameSequence()) {
+    if (BoardCells* cells = BoardCells::Active()) {
         GridPosition g;
         Vec3 world;
-        if (sequence->GetNearSwapPosition(*this, g) && sequence->GetWorldPosition(g, world)) {
+        if (NearSwapPosition(*cells, g) && cells->GetWorldPosition(g, world)) {
             _worldPosition = world;
             _onDefaultPosition = true;
             CurrentGridPosition = g;
-            sequence->SetPositionIsBusy(g);
+            cells->SetPositionIsBusy(g);
         }
     }
     if (_onDefaultPosition) {
@@ -239,6 +240,35 @@ bool Block::CheckFreePath(Vec2 position) const {
     return EachOnPath(position, [own, ownIsThis](const engine::RaycastHit2D& hit) {
         return hit.Collider && &hit.Collider->Object() == own && ownIsThis;
     });
+}
+
+bool Block::NearSwapPosition(const BoardCells& cells, GridPosition& gridPosition) const {
+    gridPosition = {0, 0};
+    bool found = false;
+    const float inf = std::numeric_limits<float>::infinity();
+    Vec2 best{inf, inf};
+    const Vec2 position = Position();
+    const Block* partner = ConnectedBlock();
+    const engine::Collider2D* own = Collider();
+    const float boxSide = 0.5f * cells.LevelScaleFactor;
+    const int layers = GameConfig().BlockLayer;
+    std::vector<engine::Collider2D*> overlaps;
+    for (const auto& [candidate, free] : cells.SwapPositions()) {
+        Vec3 world;
+        if (!free || !cells.GetWorldPosition(candidate, world)) continue;
+        const Vec2 t{world.x, world.y};
+        if (!CheckFreePath(t)) continue;
+        // Equal distances go on to the checks below, so the later of two equally near cells wins.
+        if (glm::distance(best, position) < glm::distance(t, position)) continue;
+        engine::Physics2D::OverlapBoxAll(t, {boxSide, boxSide}, 0, layers, overlaps);
+        if (std::any_of(overlaps.begin(), overlaps.end(), [own](engine::Collider2D* c) { return c != own; }))
+            continue;
+        if (!partner || !(glm::distance(t, partner->Position()) < MaxDistance + 0.2f)) continue;
+        gridPosition = candidate;
+        found = true;
+        best = t;
+    }
+    return found;
 }
 
 bool Block::CheckConnectToBlock() const {
@@ -328,7 +358,7 @@ void Block::OnPhysicsStep() {
     engine::Transform& t = GetTransform();
     const Vec2 p = Position();
     const Vec2 q = partner->Position();
-    ::GameSequence* sequence = GameSequence();
+    BoardCells* cells = BoardCells::Active();
     bool scaleAtDefault = false;
     bool settled = false;  // the step rested the block: see RestsStill
 
@@ -342,7 +372,7 @@ void Block::OnPhysicsStep() {
         if (_onDefaultPosition) {
             _onDefaultPosition = false;
             SetKinematic(false);
-            if (sequence) sequence->SetPositionIsFree(CurrentGridPosition);
+            if (cells) cells->SetPositionIsFree(CurrentGridPosition);
         }
         v = Merging ? (q - p) * 6.0f : v * 0.95f + Normalised(q - p) * 5.0f;
         _rigidbody->SetVelocity(v);

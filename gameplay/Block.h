@@ -23,6 +23,7 @@ namespace engine {
 struct RaycastHit2D;
 }  // namespace engine
 class BlockItem;
+class BoardCells;
 
 class Block : public engine::ComponentT<Block, BlockBase>,
               public engine::ContactListener2D,
@@ -101,6 +102,10 @@ public:
     std::vector<engine::RaycastHit2D> GetBlocksOnPath(engine::Vec2 position) const;
     // Only the two blocks of the pair lie on the rays to the partner, and one ray reaches it.
     bool CheckConnectToBlock() const;
+    // Where this block comes to rest when released: the nearest free cell of `cells` it can
+    // reach in a straight line, that no other block overlaps and that keeps it within its link
+    // of its partner. Of two equally near cells the later one wins.
+    bool NearSwapPosition(const BoardCells& cells, GridPosition& gridPosition) const;
 
     bool IsMain() const { return _isMain; }
     bool IsInited() const { return _inited; }

@@ -9,7 +9,7 @@
 #include "engine/physics2d/Rigidbody2D.h"
 #include "engine/physics3d/Collider.h"
 #include "engine/render/Renderer.h"
-#include "gameplay/GameSequence.h"
+#include "gameplay/BoardCells.h"
 #include "presentation/Debug.h"
 
 engine::Vec2 BlockBase::Position() const {
@@ -19,22 +19,13 @@ engine::Vec2 BlockBase::Position() const {
 
 void BlockBase::SetPosition(const engine::Vec2& position) { GetTransform().SetPosition({position.x, position.y, 0}); }
 
-float BlockBase::VelocityMagnitude() const {
-    return _rigidbody ? glm::length(_rigidbody->Velocity()) : 0.0f;
-}
-
 const ::GameConfig& BlockBase::GameConfig() {
     if (const ::GameConfig* config = Tarvo::Configs::Configs::Get<::GameConfig>()) return *config;
     static const ::GameConfig defaults;
     return defaults;
 }
 
-::GameSequence* BlockBase::GameSequence() { return ::GameSequence::Instance.Get(); }
-
-float BlockBase::LevelScale() {
-    const ::GameSequence* sequence = GameSequence();
-    return sequence ? sequence->LevelScaleFactor : 1.0f;
-}
+float BlockBase::LevelScale() { return BoardCells::ActiveScale(); }
 
 void BlockBase::OnCreate() {
     _rigidbody = GetComponent<engine::Rigidbody2D>();

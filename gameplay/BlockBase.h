@@ -17,7 +17,6 @@ class MeshRenderer;
 class Rigidbody2D;
 }  // namespace engine
 class GameConfig;
-class GameSequence;
 
 class BlockBase : public engine::Component {
 public:
@@ -34,13 +33,11 @@ public:
     // x and y of the block's world position; setting it puts the block on the board plane.
     engine::Vec2 Position() const;
     void SetPosition(const engine::Vec2& position);
-    float VelocityMagnitude() const;
     bool LinkedToGrid() const { return _onDefaultPosition; }
     engine::Collider2D* Collider() const { return _collider.Get(); }
     engine::Rigidbody2D* Rigidbody() const { return _rigidbody.Get(); }
     // The main configuration asset; its defaults when the asset is missing.
     static const ::GameConfig& GameConfig();
-    static ::GameSequence* GameSequence();
 
     // The base initialisation, with the level's scale factor already applied to the block.
     virtual void Init(GridPosition gridPosition);

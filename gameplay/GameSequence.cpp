@@ -51,7 +51,10 @@ bool EnableBar() {
 
 const ::GameConfig& GameSequence::GameConfig() { return BlockBase::GameConfig(); }
 
-void GameSequence::OnCreate() { Instance = this; }
+void GameSequence::OnCreate() {
+    Instance = this;
+    MakeActive();
+}
 
 void GameSequence::OnStart() { StartRoutine(StartSequence()); }
 
@@ -59,6 +62,7 @@ void GameSequence::OnDestroy() {
     // A level left before it is won must not leave its handler behind on the game-wide event.
     if (_victoryHandlerSubscribed) ServicesEvents::OnVictory -= engine::Bind(this, &GameSequence::OnGameVictory);
     _victoryHandlerSubscribed = false;
+    ResignActive();
 }
 
 void GameSequence::RemapRefs(engine::RefRemapper& r) {
@@ -126,54 +130,8 @@ std::vector<Vec3> GameSequence::GetWorldPositions(const std::vector<GridPosition
     return points;
 }
 
-bool GameSequence::IsFreePosition(GridPosition gridPosition) const {
-    const bool* free = _swapPositions.Find(gridPosition);
-    return free && *free;
-}
-
-void GameSequence::SetPositionIsFree(GridPosition gridPosition) {
-    if (bool* free = _swapPositions.Find(gridPosition)) *free = true;
-}
-
-void GameSequence::SetPositionIsBusy(GridPosition gridPosition) {
-    if (bool* free = _swapPositions.Find(gridPosition)) *free = false;
-}
-
-bool GameSequence::GetWorldPosition(GridPosition gridPosition, Vec3& worldPosition) const {
-    worldPosition = {0, 0, 0};
-    const size_t* index = _cellIndex.Find(gridPosition);
-    if (!index || *index >= _worldPositions.size()) return false;
-    worldPosition = _worldPositions[*index];
-    return true;
-}
-
 bool GameSequence::GetNearSwapPosition(const Block& block, GridPosition& gridPosition) const {
-    gridPosition = {0, 0};
-    bool found = false;
-    const float inf = std::numeric_limits<float>::infinity();
-    Vec2 best{inf, inf};
-    const Vec2 position = block.Position();
-    const Block* partner = block.ConnectedBlock();
-    const engine::Collider2D* own = block.Collider();
-    const float boxSide = 0.5f * LevelScaleFactor;
-    const int layers = GameConfig().BlockLayer;
-    std::vector<engine::Collider2D*> overlaps;
-    for (const auto& [candidate, free] : _swapPositions) {
-        Vec3 world;
-        if (!IsFreePosition(candidate) || !GetWorldPosition(candidate, world)) continue;
-        const Vec2 t{world.x, world.y};
-        if (!block.CheckFreePath(t)) continue;
-        // Equal distances go on to the checks below, so the later of two equally near cells wins.
-        if (glm::distance(best, position) < glm::distance(t, position)) continue;
-        engine::Physics2D::OverlapBoxAll(t, {boxSide, boxSide}, 0, layers, overlaps);
-        if (std::any_of(overlaps.begin(), overlaps.end(), [own](engine::Collider2D* c) { return c != own; }))
-            continue;
-        if (!partner || !(glm::distance(t, partner->Position()) < block.MaxDistance + 0.2f)) continue;
-        gridPosition = candidate;
-        found = true;
-        best = t;
-    }
-    return found;
+    return block.NearSwapPosition(*this, gridPosition);
 }
 
 // ---- the set-up ----
@@ -192,16 +150,10 @@ void GameSequence::InitGame() {
     const ShapeGrid& shape = _grid ? _grid->ShapeGrid : EmptyShape();
     if (!_grid) Debug::LogError("GameSequence: no LevelGrid is set; the board stays empty");
     LevelScaleFactor = GetLevelScaleFactor(shape);
-    _gridPositions = GetGridPositions(shape);
-    _swapPositions.Reserve(_gridPositions.size());
-    _cellIndex.Reserve(_gridPositions.size());
-    for (size_t i = 0; i < _gridPositions.size(); ++i) {
-        _swapPositions.TryAdd(_gridPositions[i], false);
-        _cellIndex.TryAdd(_gridPositions[i], i);
-    }
-    _worldPositions = GetWorldPositions(_gridPositions, LevelScaleFactor);
-    _blocks = SpawnBlocks(_gridPositions, _worldPositions, shape);
-    InitBlocks(_blocks, _gridPositions, shape);
+    SetCells(GetGridPositions(shape));
+    SetWorldPositions(GetWorldPositions(GridPositions(), LevelScaleFactor));
+    _blocks = SpawnBlocks(GridPositions(), WorldPositions(), shape);
+    InitBlocks(_blocks, GridPositions(), shape);
     _gameInited = true;
     StartRoutine(GameFlow());
 }
@@ -444,23 +396,7 @@ void GameSequence::OnMergeBlocks(Block* first, Block* second) {
 }
 
 void GameSequence::SpawnDestroyParticles(const BlockBase& block, Vec3 worldPosition) {
-    if (glm::dot(worldPosition, worldPosition) < 1e-10f) worldPosition = Vec3(block.Position(), 0);
-    const engine::TemplateRef& ref = GameConfig().MergeParticles;
-    const engine::SceneObject* prefab = ref.Get();
-    if (!prefab) {
-        static bool reported = false;
-        if (!ref.Empty() && !reported) {
-            reported = true;
-            Debug::LogError("GameConfig.json: member \"MergeParticles\": no template named \"" + ref.name +
-                            "\"; blocks are removed without their effect");
-        }
-        return;
-    }
-    engine::SceneObject* copy = engine::Instantiate(*prefab);
-    if (MergeParticles* effect = copy->GetComponent<MergeParticles>()) effect->Init(worldPosition, block.BlockMaterial);
-    else copy->GetTransform().SetPosition(worldPosition);
-    engine::Transform& t = copy->GetTransform();
-    t.SetLocalScale(t.LocalScale() * LevelScaleFactor);
+    MergeParticles::Spawn(block, worldPosition, LevelScaleFactor);
 }
 
 engine::Routine GameSequence::VictoryCoroutine() {

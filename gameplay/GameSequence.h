@@ -1,7 +1,7 @@
 #pragma once
 // The play controller of a level scene: one per level, reached by the board's pieces through
 // Instance. It works out the level's scale and cells, places the board under the screen centre,
-// keeps the table of cells a released block may come to rest in, and builds the board: one
+// fills the level's cell table (BoardCells, which it is), and builds the board: one
 // block per occupied cell, pairs as the shape's From and To prescribe, an item kind, bar slot,
 // colour and link per pair. Then it runs the play: the finger picks and drags blocks, merged
 // pairs are removed with their effect, and a cleared board reports victory to the game service.
@@ -15,6 +15,7 @@
 #include "engine/events/Event.h"
 #include "engine/render/Material.h"
 #include "engine/routine/Routine.h"
+#include "gameplay/BoardCells.h"
 #include "gameplay/GridPosition.h"
 #include "gameplay/LevelData.h"
 #include "gameplay/ShapeGrid.h"
@@ -26,13 +27,11 @@ class GameConfig;
 class LevelGrid;
 struct BlockData;
 
-class GameSequence : public engine::ComponentT<GameSequence> {
+class GameSequence : public engine::ComponentT<GameSequence>, public BoardCells {
 public:
     // The controller of the loaded level, set when it is created.
     static inline engine::Ref<GameSequence> Instance;
 
-    // World size of one cell, and the scale of every block, link, item and effect of the level.
-    float LevelScaleFactor = 0;
     // Raised for every merged pair with its main block.
     engine::Event<Block*> OnMerge;
     // Raised when the finger picks a block up: the start of one move of the player.
@@ -58,13 +57,9 @@ public:
     std::vector<GridPosition> GetGridPositions(const ShapeGrid& grid) const;
     // Also moves _gridParent under the screen centre, on the plane z = 0.
     std::vector<engine::Vec3> GetWorldPositions(const std::vector<GridPosition>& positions, float scaleFactor);
-    bool IsFreePosition(GridPosition gridPosition) const;
-    void SetPositionIsFree(GridPosition gridPosition);
-    void SetPositionIsBusy(GridPosition gridPosition);
     // Where a released block comes to rest: the nearest free cell it can reach in a straight
     // line, that no other block overlaps and that keeps it within its link of its partner.
     bool GetNearSwapPosition(const Block& block, GridPosition& gridPosition) const;
-    bool GetWorldPosition(GridPosition gridPosition, engine::Vec3& worldPosition) const;
 
     // ---- the set-up ----
     void InitGame();
@@ -96,9 +91,6 @@ public:
     static const ::GameConfig& GameConfig();
 
     // Read access to what the set-up built.
-    const GridMap<bool>& SwapPositions() const { return _swapPositions; }
-    const std::vector<GridPosition>& GridPositions() const { return _gridPositions; }
-    const std::vector<engine::Vec3>& WorldPositions() const { return _worldPositions; }
     const std::vector<engine::Ref<BlockBase>>& Blocks() const { return _blocks; }
     int LinksCount() const { return _linksCount; }
     int MergesCount() const { return _mergesCount; }
@@ -108,6 +100,7 @@ public:
     int CurrentBlockMaterial() const { return _currentBlockMaterial; }
 
     void RemapRefs(engine::RefRemapper& r) override;
+    ~GameSequence() override { ResignActive(); }
 
 protected:
     void OnCreate() override;
@@ -120,9 +113,6 @@ private:
     // Shows _victoryObjects once, then lets go of the event.
     void OnGameVictory();
 
-    GridMap<bool> _swapPositions;
-    std::vector<GridPosition> _gridPositions;
-    std::vector<engine::Vec3> _worldPositions;
     std::vector<engine::Ref<BlockBase>> _blocks;
     int _currentBlockMaterial = 0;
     int _currentItemId = 0;
@@ -130,8 +120,6 @@ private:
     int _mergesCount = 0;
     int _movesCount = 0;
     bool _pressCounted = false;
-    // Cell -> index into _gridPositions, for the lookups of every released block.
-    GridMap<size_t> _cellIndex;
     bool _gameInited = false;
     bool _victoryHandlerSubscribed = false;
 };

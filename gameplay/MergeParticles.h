@@ -11,6 +11,7 @@
 namespace engine {
 class ParticleSystemRenderer;
 }
+class BlockBase;
 
 class MergeParticles : public engine::ComponentT<MergeParticles> {
 public:
@@ -22,6 +23,9 @@ public:
 
     // Places the effect and dresses it in `material` (none keeps the template's look).
     void Init(const engine::Vec3& position, const engine::MaterialPtr& material);
+    // The removal effect of `block` from GameConfig's template, scaled by `scale`. A position
+    // of (0, 0, 0) means the block's own place.
+    static void Spawn(const BlockBase& block, engine::Vec3 worldPosition, float scale);
 
     void RemapRefs(engine::RefRemapper& r) override;
 

@@ -4,7 +4,7 @@
 #include "engine/physics2d/Rigidbody2D.h"
 #include "gameplay/Block.h"
 #include "gameplay/Blocks/MovingBlock.h"
-#include "gameplay/GameSequence.h"
+#include "gameplay/BoardCells.h"
 #include "lib/ExtensionMethods/ExtensionMethods.h"
 
 namespace ext = Tarvo::Utils::ExtensionMethods;
@@ -58,5 +58,5 @@ void DeathBlock::OnUpdate() {
 void DeathBlock::UnFreeze() {
     Freeze = false;
     if (_rigidbody) _rigidbody->SetKinematic(false);
-    if (::GameSequence* sequence = GameSequence()) sequence->SetPositionIsFree(CurrentGridPosition);
+    if (BoardCells* cells = BoardCells::Active()) cells->SetPositionIsFree(CurrentGridPosition);
 }

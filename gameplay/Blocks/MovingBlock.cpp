@@ -6,7 +6,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics2d/Rigidbody2D.h"
 #include "engine/time/Time.h"
-#include "gameplay/GameSequence.h"
+#include "gameplay/BoardCells.h"
+#include "gameplay/MergeParticles.h"
 
 using engine::Vec2;
 using engine::Vec3;
@@ -31,7 +32,7 @@ void MovingBlock::StartDrag(Vec2 position, bool overideByConnected) {
     SetKinematic(false);
     const Vec3 grab = GetTransform().Rotation() * Vec3(position - Position(), 0);
     _dragConnectPosition = {grab.x, grab.y};
-    if (::GameSequence* sequence = GameSequence()) sequence->SetPositionIsFree(CurrentGridPosition);
+    if (BoardCells* cells = BoardCells::Active()) cells->SetPositionIsFree(CurrentGridPosition);
 }
 
 void MovingBlock::Drag(Vec2 position, Vec2& connectPoint) {
@@ -55,7 +56,7 @@ void MovingBlock::EndDrag(bool overideByConnected) {
         return;
     }
     // Taken off the board. Its cell stays free, so a matching block may later park there.
-    if (::GameSequence* sequence = GameSequence()) sequence->SpawnDestroyParticles(*this, {0, 0, 0});
+    if (BoardCells::Active()) MergeParticles::Spawn(*this, {0, 0, 0}, LevelScale());
     if (IFeedbackService* feedback = Services::Feedback()) feedback->Haptic(FeedbackHapticTypes::MediumImpact);
     Object().SetActive(false);
 }

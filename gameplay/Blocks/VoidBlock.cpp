@@ -1,10 +1,10 @@
 #include "gameplay/Blocks/VoidBlock.h"
 
 #include "engine/core/SceneObject.h"
-#include "gameplay/GameSequence.h"
+#include "gameplay/BoardCells.h"
 
 void VoidBlock::Init(GridPosition gridPosition) {
     BlockBase::Init(gridPosition);
     Object().SetActive(false);
-    if (::GameSequence* sequence = GameSequence()) sequence->SetPositionIsFree(gridPosition);
+    if (BoardCells* cells = BoardCells::Active()) cells->SetPositionIsFree(gridPosition);
 }

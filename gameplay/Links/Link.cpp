@@ -5,7 +5,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/render/Renderer.h"
 #include "gameplay/Block.h"
-#include "gameplay/GameSequence.h"
+#include "gameplay/BoardCells.h"
 #include "lib/ExtensionMethods/ExtensionMethods.h"
 
 namespace ext = Tarvo::Utils::ExtensionMethods;
@@ -14,16 +14,11 @@ using engine::Vec3;
 
 namespace {
 
-float LevelScale() {
-    const GameSequence* sequence = GameSequence::Instance.Get();
-    return sequence ? sequence->LevelScaleFactor : 1.0f;
-}
+float LevelScale() { return BoardCells::ActiveScale(); }
 
 bool Shown(const Block* block) { return block && block->Object().IsActiveInHierarchy(); }
 
 }  // namespace
-
-::GameSequence* Link::GameSequence() { return ::GameSequence::Instance.Get(); }
 
 void Link::RemapRefs(engine::RefRemapper& r) {
     r(_meshRenderer);

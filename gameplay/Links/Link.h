@@ -17,7 +17,6 @@ class SceneObject;
 class SkinnedMeshRenderer;
 }  // namespace engine
 class Block;
-class GameSequence;
 
 class Link : public engine::ComponentT<Link>, private engine::TransformListener {
 public:
@@ -47,7 +46,6 @@ public:
     // rest distance follows the board's scale.
     void Init(Block* first, Block* second);
 
-    static ::GameSequence* GameSequence();
 
     void RemapRefs(engine::RefRemapper& r) override;
 
