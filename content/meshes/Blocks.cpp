@@ -157,32 +157,6 @@ std::vector<engine::MeshLod> BlockLods(BlockKind kind) {
     return {{BlockMesh(kind, 1), 200.0f, nullptr, nullptr}, {BlockMesh(kind, 2), 36.0f, BlockSprites(), SpriteMaterial()}};
 }
 
-MaterialPtr BlockMaterial(BlockKind kind) {
-    static const std::array<MaterialPtr, 4> materials = [] {
-        std::array<MaterialPtr, 4> m;
-        m[0] = PairMaterials()[0];
-        m[1] = Material::Create("Standard", "Block Moving");
-        m[1]->SetColor(Material::kAlbedoColor, {0.95f, 0.80f, 0.56f, 1});
-        m[1]->SetColor(Material::kEmissionColor, {0.10f, 0.08f, 0.05f, 1});
-        m[1]->SetFloat(Material::kFresnelScale, 0.3f);
-        m[1]->SetFloat(Material::kGlossiness, 0.35f);
-        m[2] = Material::Create("Standard", "Block Death");
-        m[2]->SetColor(Material::kAlbedoColor, {1, 1, 1, 1});
-        m[2]->SetColor(Material::kEmissionColor, {0.07f, 0.02f, 0.03f, 1});
-        m[2]->SetFloat(Material::kFresnelPower, 2.0f);
-        m[2]->SetFloat(Material::kFresnelScale, 0.35f);
-        m[2]->SetFloat(Material::kGlossiness, 0.5f);
-        m[3] = Material::Create("Standard", "Block Freeze");
-        m[3]->SetColor(Material::kAlbedoColor, {0.74f, 0.91f, 1.0f, 1});
-        m[3]->SetColor(Material::kEmissionColor, {0.10f, 0.16f, 0.22f, 1});
-        m[3]->SetFloat(Material::kFresnelPower, 1.6f);
-        m[3]->SetFloat(Material::kFresnelScale, 0.75f);
-        m[3]->SetFloat(Material::kGlossiness, 0.95f);
-        return m;
-    }();
-    return materials[static_cast<size_t>(kind)];
-}
-
 MeshPtr CellMarkerMesh() {
     // A flat tile just behind a block's back: a picture does it in two triangles.
     static const MeshPtr mesh = QuadMesh("Cell Marker", 0.48f, 0.48f, 0.47f);

@@ -8,21 +8,17 @@
 // Detail levels: 0 for big blocks, 1 and 2 for the small ones of large boards.
 #include <vector>
 
+#include "content/meshes/BlockKind.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
 
 namespace content::meshes {
 
-enum class BlockKind { Matching, Moving, Death, Freeze };
-inline constexpr int kBlockDetailLevels = 3;
-
 // Shared, built on first use.
 engine::MeshPtr BlockMesh(BlockKind kind, int detail = 0);
 // The cheaper levels with the projected sizes (pixels) below which they are drawn.
 std::vector<engine::MeshLod> BlockLods(BlockKind kind);
-// The material of a special block kind (matching blocks take their pair's, see Palette.h).
-engine::MaterialPtr BlockMaterial(BlockKind kind);
 
 // The marker left in a cell: a flat rounded tile just behind the block's back.
 engine::MeshPtr CellMarkerMesh();

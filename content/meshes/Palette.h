@@ -6,6 +6,7 @@
 // "Item", "Particles".
 #include <vector>
 
+#include "content/meshes/BlockKind.h"
 #include "engine/render/Material.h"
 
 namespace content::meshes {
@@ -15,6 +16,8 @@ const std::vector<engine::Color>& PairColors();
 // A lit material for a pair colour: a soft rim and a little glow of its own colour.
 engine::MaterialPtr MakePairMaterial(const engine::Color& color, const std::string& name);
 const std::vector<engine::MaterialPtr>& PairMaterials();
+// The material of a block kind; a matching block's is the first pair's until its pair is coloured.
+engine::MaterialPtr BlockMaterial(BlockKind kind);
 
 engine::MaterialPtr CellMarkerMaterial();
 engine::MaterialPtr LinkMaterial();

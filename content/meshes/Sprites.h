@@ -4,7 +4,9 @@
 // material's colour should show, so one picture serves every pair colour.
 #include <memory>
 
-#include "content/meshes/Blocks.h"
+#include "content/meshes/BlockKind.h"
+#include "engine/core/Math.h"
+#include "engine/resources/Color.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
 
