@@ -9,7 +9,7 @@
 #include "core/Services/ServiceSlot.h"
 #include "engine/core/Component.h"
 #include "engine/routine/Routine.h"
-#include "services/IGameScreens.h"
+#include "core/Services/IGameScreens.h"
 
 class GameService : public engine::ComponentT<GameService>, public IGameService {
 public:

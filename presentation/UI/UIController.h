@@ -13,7 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "presentation/TransitionController.h"
 #include "presentation/UI/BaseUI.h"
-#include "services/IGameScreens.h"
+#include "core/Services/IGameScreens.h"
 
 class UIController : public engine::ComponentT<UIController>, public IUIController, public IGameScreens {
 public:

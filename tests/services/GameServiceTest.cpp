@@ -7,7 +7,7 @@
 #include "core/Startup/EngineConstants.h"
 #include "engine/ui/Button.h"
 #include "services/GameService.h"
-#include "services/IGameScreens.h"
+#include "core/Services/IGameScreens.h"
 #include "services/SceneService.h"
 #include "services/ServicesFixture.h"
 
