@@ -14,7 +14,7 @@
 #include "engine/physics2d/Collider2D.h"
 #include "engine/physics2d/DistanceJoint2D.h"
 #include "engine/physics2d/Physics2D.h"
-#include "engine/physics2d/Physics2DWorld.h"
+#include "engine/physics2d/internal/Physics2DWorld.h"
 #include "engine/physics2d/Rigidbody2D.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/physics3d/Collider.h"
 #include "engine/physics3d/Physics.h"
-#include "engine/physics3d/Physics3DWorld.h"
+#include "engine/physics3d/internal/Physics3DWorld.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics2d/Collider2D.h"
 #include "engine/physics2d/Physics2D.h"
-#include "engine/physics2d/Physics2DWorld.h"
+#include "engine/physics2d/internal/Physics2DWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
 #include "gameplay/Block.h"

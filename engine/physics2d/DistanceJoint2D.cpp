@@ -2,7 +2,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
-#include "engine/physics2d/Physics2DWorld.h"
+#include "engine/physics2d/internal/Physics2DWorld.h"
 #include "engine/physics2d/PhysicsChecks.h"
 #include "engine/physics2d/Rigidbody2D.h"
 

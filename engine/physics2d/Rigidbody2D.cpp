@@ -7,7 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/physics2d/Collider2D.h"
 #include "engine/physics2d/DistanceJoint2D.h"
-#include "engine/physics2d/Physics2DWorld.h"
+#include "engine/physics2d/internal/Physics2DWorld.h"
 #include "engine/physics2d/PhysicsChecks.h"
 
 namespace engine {

@@ -5,7 +5,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/physics2d/PhysicsChecks.h"
-#include "engine/physics3d/Physics3DWorld.h"
+#include "engine/physics3d/internal/Physics3DWorld.h"
 #include "engine/physics3d/Rigidbody.h"
 
 namespace engine {

@@ -8,6 +8,7 @@
 #include "engine/app/FrameLoop.h"
 #include "engine/log/Log.h"
 #include "engine/random/Random.h"
+#include "engine/resources/Json.h"
 #include "gameplay/LevelData.h"
 #include "gameplay/ShapeGrid.h"
 

@@ -1,4 +1,4 @@
-#include "engine/physics2d/Physics2DWorld.h"
+#include "engine/physics2d/internal/Physics2DWorld.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -1,4 +1,4 @@
-#include "engine/physics3d/Physics3DWorld.h"
+#include "engine/physics3d/internal/Physics3DWorld.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
@@ -162,7 +162,8 @@ bool Physics3DWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance,
             } else {
                 c = ColliderOf(shape);
             }
-            // As in the reference engines, a collider holding the origin is not hit.
+            // A collider holding the origin is not hit: a ray cast from inside an item must find what lies
+            // beyond it, not the item itself.
             if (!c || !((static_cast<unsigned>(mask) >> static_cast<unsigned>(c->Layer())) & 1u) ||
                 c->ContainsPoint(origin))
                 return m_closestHitFraction;
