@@ -74,12 +74,6 @@ public:
         AddSystem(std::move(s));
         return ref;
     }
-    template <class T>
-    T* FindSystem() const {
-        for (auto& s : systems_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
-        return nullptr;
-    }
     void AddSystem(std::unique_ptr<System> system);
     const std::vector<std::unique_ptr<System>>& Systems() const { return systems_; }
 

@@ -6,7 +6,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics2d/PhysicsChecks.h"
 #include "engine/physics3d/Collider.h"
-#include "engine/physics3d/Physics3DWorld.h"
+#include "engine/physics3d/internal/Physics3DWorld.h"
 
 namespace engine {
 
@@ -207,7 +207,8 @@ void Rigidbody::BeforeStep(float dt) {
     btVector3 w = body_->getAngularVelocity();
     const btScalar spin = w.length();
     if (spin > maxAngularVelocity_) body_->setAngularVelocity(w * (maxAngularVelocity_ / spin));
-    // Bullet damps by (1 - d)^dt; this d gives the 1 / (1 + dt * drag) of the reference engines.
+    // Bullet damps by (1 - d)^dt; this d gives a slowdown of 1 / (1 + dt * drag) per step, the
+    // drag law the items' flight curves were tuned with.
     auto damping = [dt](float drag) { return 1.0f - std::pow(1.0f / (1.0f + dt * drag), 1.0f / dt); };
     body_->setDamping(damping(drag_), damping(angularDrag_));
 }

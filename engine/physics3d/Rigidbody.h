@@ -45,7 +45,8 @@ public:
     void SetDrag(float drag);
     float AngularDrag() const { return angularDrag_; }
     void SetAngularDrag(float drag);
-    // Radians per second; spins are held below it (7 by default, as reference engines do).
+    // Radians per second; spins are held below it (7 by default: a flying item tumbles visibly but
+    // never blurs into a spinning disc).
     float MaxAngularVelocity() const { return maxAngularVelocity_; }
     void SetMaxAngularVelocity(float limit);
 

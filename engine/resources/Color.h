@@ -1,7 +1,8 @@
 #pragma once
 // A colour with float channels, nominally in [0, 1] (values outside are kept: tints may
 // over-brighten). Text forms are "#RRGGBB" / "#RRGGBBAA"; the debug labels' colour markup needs
-// the eight-digit form, rounded half to even as the reference engine does.
+// the eight-digit form, each channel rounded half to even so that a colour written out and read
+// back is the colour the data files hold.
 #include <string>
 #include <string_view>
 

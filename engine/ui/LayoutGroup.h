@@ -1,7 +1,8 @@
 #pragma once
-// Layout groups place their active children inside their own rectangle, in two passes per axis
-// as the reference engine does: sizes are gathered bottom-up, then set top-down, first across,
-// then down. The canvas runs the passes before positions are read for drawing or hit tests.
+// Layout groups place their active children inside their own rectangle, in two passes per axis:
+// sizes are gathered bottom-up (a group's size depends on its children's), then set top-down
+// (a child's place depends on its group's size), first across, then down, because text wraps to
+// its width before its height is known. The canvas runs the passes before positions are read for drawing or hit tests.
 //
 // A child's sizes come from a LayoutElement on it when that sets them, else from a layout group
 // or a drawn control on it (an image's sprite size, a text's natural size), else zero.
