@@ -1,0 +1,199 @@
+// The tree's include graph: layers point one way and no two files lean on each other.
+//
+// A header and its source count as one unit (Block.h + Block.cpp): Block.cpp including
+// GameSequence.h while GameSequence.cpp includes Block.h ties the two into one knot, even though
+// no header includes the other. The only knots allowed are between the classes of one engine
+// module (engine/core, engine/physics2d, ...), which together are one API family, as a body and
+// its world are. Third-party physics headers stay behind the physics modules' internal folders.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kFolders[] = {"engine", "platform", "core", "gameplay", "services", "presentation",
+                                "lib",    "content",  "app",  "tools"};
+
+struct Tree {
+    // file (relative to the source root) -> the project files it includes
+    std::map<std::string, std::set<std::string>> includes;
+    // file -> its system includes (<...>)
+    std::map<std::string, std::vector<std::string>> systemIncludes;
+};
+
+std::string Unit(const std::string& file) { return fs::path(file).replace_extension().generic_string(); }
+
+// "engine/physics2d" for engine files, nothing for the rest: the folder whose units may know
+// each other.
+std::string EngineModule(const std::string& file) {
+    const fs::path p(file);
+    auto it = p.begin();
+    if (it == p.end() || *it != "engine") return {};
+    ++it;
+    return it == p.end() ? std::string() : "engine/" + it->generic_string();
+}
+
+Tree ReadTree(const fs::path& root) {
+    Tree tree;
+    std::set<std::string> files;
+    for (const char* folder : kFolders) {
+        if (!fs::exists(root / folder)) continue;
+        for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+            const std::string ext = entry.path().extension().string();
+            if (entry.is_regular_file() && (ext == ".h" || ext == ".cpp"))
+                files.insert(fs::relative(entry.path(), root).generic_string());
+        }
+    }
+    const std::regex quoted(R"re(^\s*#\s*include\s*"([^"]+)")re");
+    const std::regex angled(R"re(^\s*#\s*include\s*<([^>]+)>)re");
+    for (const std::string& file : files) {
+        std::ifstream in(root / file);
+        std::string line;
+        auto& out = tree.includes[file];
+        while (std::getline(in, line)) {
+            std::smatch m;
+            if (std::regex_search(line, m, quoted)) {
+                const std::string beside = (fs::path(file).parent_path() / m[1].str()).lexically_normal().generic_string();
+                if (files.count(beside)) out.insert(beside);
+                else if (files.count(m[1].str())) out.insert(m[1].str());
+            } else if (std::regex_search(line, m, angled)) {
+                tree.systemIncludes[file].push_back(m[1].str());
+            }
+        }
+    }
+    return tree;
+}
+
+using Graph = std::map<std::string, std::set<std::string>>;
+
+// Every cycle's members, as strongly connected components of more than one node.
+std::vector<std::vector<std::string>> Knots(const Graph& g) {
+    std::map<std::string, int> index, low;
+    std::set<std::string> onStack;
+    std::vector<std::string> stack;
+    std::vector<std::vector<std::string>> knots;
+    int next = 0;
+    std::function<void(const std::string&)> visit = [&](const std::string& v) {
+        index[v] = low[v] = next++;
+        stack.push_back(v);
+        onStack.insert(v);
+        if (auto it = g.find(v); it != g.end())
+            for (const std::string& w : it->second) {
+                if (!index.count(w)) {
+                    visit(w);
+                    low[v] = std::min(low[v], low[w]);
+                } else if (onStack.count(w)) {
+                    low[v] = std::min(low[v], index[w]);
+                }
+            }
+        if (low[v] == index[v]) {
+            std::vector<std::string> knot;
+            std::string w;
+            do {
+                w = stack.back();
+                stack.pop_back();
+                onStack.erase(w);
+                knot.push_back(w);
+            } while (w != v);
+            if (knot.size() > 1) {
+                std::sort(knot.begin(), knot.end());
+                knots.push_back(knot);
+            }
+        }
+    };
+    for (const auto& [v, _] : g)
+        if (!index.count(v)) visit(v);
+    return knots;
+}
+
+std::string Describe(const std::vector<std::vector<std::string>>& knots) {
+    std::ostringstream s;
+    for (const auto& knot : knots) {
+        s << "\n  ";
+        for (const std::string& n : knot) s << n << ' ';
+    }
+    return s.str();
+}
+
+const Tree& SourceTree() {
+    static const Tree tree = ReadTree(TETHER_SOURCE_DIR);
+    return tree;
+}
+
+TEST(IncludeGraph, NoHeaderIncludesItselfThroughOthers) {
+    Graph g;
+    for (const auto& [file, targets] : SourceTree().includes) g[file] = targets;
+    const auto knots = Knots(g);
+    EXPECT_TRUE(knots.empty()) << "files in an include circle:" << Describe(knots);
+}
+
+TEST(IncludeGraph, NoTwoUnitsLeanOnEachOther) {
+    Graph g;
+    for (const auto& [file, targets] : SourceTree().includes)
+        for (const std::string& target : targets) {
+            if (Unit(target) == Unit(file)) continue;
+            const std::string module = EngineModule(file);
+            if (!module.empty() && module == EngineModule(target)) continue;
+            g[Unit(file)].insert(Unit(target));
+        }
+    const auto knots = Knots(g);
+    EXPECT_TRUE(knots.empty()) << "header/source pairs that include each other, directly or round a circle:"
+                               << Describe(knots);
+}
+
+TEST(IncludeGraph, PhysicsLibrariesStayInsideThePhysicsModules) {
+    const std::regex physics(R"(^(box2d/|btBulletDynamicsCommon|BulletCollision/|BulletDynamics/|LinearMath/))");
+    std::vector<std::string> leaks;
+    for (const auto& [file, includes] : SourceTree().systemIncludes) {
+        const bool internal = file.rfind("engine/physics2d/", 0) == 0 || file.rfind("engine/physics3d/", 0) == 0;
+        const bool header = fs::path(file).extension() == ".h";
+        // Sources of the physics modules use the libraries; their headers may only in internal/.
+        const bool allowed = internal && (!header || file.find("/internal/") != std::string::npos);
+        for (const std::string& inc : includes)
+            if (std::regex_search(inc, physics) && !allowed) leaks.push_back(file + " includes <" + inc + ">");
+    }
+    std::string all;
+    for (const std::string& l : leaks) all += "\n  " + l;
+    EXPECT_TRUE(leaks.empty()) << "physics library headers outside the physics modules' internals:" << all;
+}
+
+// app -> content -> the game -> engine, platform; the engine and the platform know neither the
+// game nor each other.
+TEST(IncludeGraph, LayersPointOneWay) {
+    const std::map<std::string, int> layer = {{"engine", 0}, {"platform", 0}, {"core", 1},     {"gameplay", 1},
+                                              {"services", 1}, {"presentation", 1}, {"lib", 1}, {"content", 2},
+                                              {"tools", 3},  {"app", 3}};
+    std::vector<std::string> wrong;
+    for (const auto& [file, targets] : SourceTree().includes) {
+        const std::string from = fs::path(file).begin()->generic_string();
+        for (const std::string& target : targets) {
+            const std::string to = fs::path(target).begin()->generic_string();
+            if (from == to) continue;
+            if (layer.at(to) >= layer.at(from) && !(layer.at(from) == 1 && layer.at(to) == 1))
+                wrong.push_back(file + " -> " + target);
+        }
+    }
+    std::string all;
+    for (const std::string& w : wrong) all += "\n  " + w;
+    EXPECT_TRUE(wrong.empty()) << "includes against the layers:" << all;
+}
+
+// The check itself: a hand-made knot is found, and a one-way chain is not.
+TEST(IncludeGraph, FindsAKnotAndOnlyAKnot) {
+    EXPECT_EQ(Knots({{"a", {"b"}}, {"b", {"c"}}, {"c", {"a"}}, {"d", {"a"}}}),
+              (std::vector<std::vector<std::string>>{{"a", "b", "c"}}));
+    EXPECT_TRUE(Knots({{"a", {"b"}}, {"b", {"c"}}, {"d", {"a", "c"}}}).empty());
+}
+
+}  // namespace
