@@ -1,0 +1,193 @@
+// Setting the backend up: every program, the shared buffers and vertex layouts, the white
+// texture; and freeing all of it.
+#include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+#include <cstddef>
+
+#include "engine/core/Screen.h"
+#include "engine/log/Log.h"
+#include "engine/render/GlProgram.h"
+#include "engine/render/gl/GLBackendImpl.h"
+#include "engine/render/gl/GlShaderSources.h"
+
+namespace engine::render_detail::glbackend {
+
+bool GLBackend::Init(std::string& error) {
+    if (epoxy_gl_version() < 33) {
+        error = "OpenGL 3.3 is needed, the context offers " + std::to_string(epoxy_gl_version() / 10) +
+                "." + std::to_string(epoxy_gl_version() % 10);
+        return false;
+    }
+    GLint maxSamples = 1;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    options_.samples = std::clamp(options_.samples, 1, std::max(1, static_cast<int>(maxSamples)));
+    const char* kinds[3] = {"#define LIT\n", "#define UNLIT\n", "#define PARTICLE\n"};
+    const char* variants[3] = {"", "#define SKINNED\n", "#define PRETRANSFORMED\n"};
+    for (int k = 0; k < 3; ++k)
+        for (int s = 0; s < 3; ++s) {
+            std::string defines = std::string(kinds[k]) + variants[s];
+            Program& p = programs_[k][s];
+            p.id = gl::LinkProgram(defines, kVertexSource, kFragmentSource, error);
+            if (!p.id) return false;
+            p.Locate();
+        }
+    rowProgram_.id = gl::LinkProgram("#define UNLIT\n#define PRETRANSFORMED\n#define TILED\n", kVertexSource,
+                                     kFragmentSource, error);
+    if (!rowProgram_.id) return false;
+    rowProgram_.Locate();
+    for (int v = 0; v < 4; ++v) {
+        Program& p = pointPrograms_[v];
+        const std::string defines = std::string(v & kPointTurn ? "#define TURN\n" : "") +
+                                    (v & kPointEmission ? "#define EMISSION\n" : "");
+        p.id = gl::LinkProgram(defines, kPointVertex, kPointFragment, error);
+        if (!p.id) return false;
+        p.Locate();
+    }
+    GLfloat pointRange[2] = {1, 1};
+    glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, pointRange);
+    maxPointSize_ = pointRange[1];
+    glGenVertexArrays(1, &pointVao_);
+    glGenBuffers(1, &pointVbo_);
+    glBindVertexArray(pointVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, pointVbo_);
+    {
+        const GLsizei pstride = kPointFloats * sizeof(float);
+        const int psizes[6] = {3, 1, 4, 2, 3, 4};
+        for (GLuint loc = 0, off = 0; loc < 6; off += static_cast<GLuint>(psizes[loc]), ++loc) {
+            glEnableVertexAttribArray(loc);
+            glVertexAttribPointer(loc, psizes[loc], GL_FLOAT, GL_FALSE, pstride,
+                                  reinterpret_cast<void*>(static_cast<uintptr_t>(off) * sizeof(float)));
+        }
+    }
+    glBindVertexArray(0);
+    smooth_ = gl::LinkProgram("", kBackgroundVertex, kSmoothFragment, error);
+    if (!smooth_) return false;
+    background_ = gl::LinkProgram("", kBackgroundVertex, kBackgroundFragment, error);
+    if (!background_) return false;
+    overlay_ = gl::LinkProgram("", gl::kScreenVertex, gl::kScreenFragment, error);
+    if (!overlay_) return false;
+
+    glGenVertexArrays(1, &emptyVao_);
+    glGenBuffers(1, &instanceVbo_);
+    glGenBuffers(1, &boneBuffer_);
+    glBindBuffer(GL_TEXTURE_BUFFER, boneBuffer_);
+    glBufferData(GL_TEXTURE_BUFFER, 16, nullptr, GL_STREAM_DRAW);
+    glGenTextures(1, &boneTexture_);
+    glBindTexture(GL_TEXTURE_BUFFER, boneTexture_);
+    glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, boneBuffer_);
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    glGenVertexArrays(1, &overlayVao_);
+    glGenBuffers(1, &overlayVbo_);
+    glGenBuffers(1, &overlayIbo_);
+    glBindVertexArray(overlayVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, overlayVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, overlayIbo_);
+    const GLsizei stride = sizeof(OverlayVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(OverlayVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(OverlayVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(OverlayVertex, color)));
+    glGenVertexArrays(1, &batchVao_);
+    glGenBuffers(1, &batchVbo_);
+    glGenBuffers(1, &batchIbo_);
+    glBindVertexArray(batchVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, batchVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batchIbo_);
+    const GLsizei bstride = kBatchFloats * sizeof(float);
+    const int sizes[6] = {3, 3, 2, 4, 3, 3};
+    for (GLuint loc = 0, off = 0; loc < 6; off += static_cast<GLuint>(sizes[loc]), ++loc) {
+        glEnableVertexAttribArray(loc);
+        glVertexAttribPointer(loc, sizes[loc], GL_FLOAT, GL_FALSE, bstride,
+                              reinterpret_cast<void*>(static_cast<uintptr_t>(off) * sizeof(float)));
+    }
+    glBindVertexArray(0);
+    // The interface draws over every frame; without it the scene still draws.
+    ui_.Init();
+    return glGetError() == GL_NO_ERROR || (error = "OpenGL reported an error while setting up", false);
+}
+
+void GLBackend::SetPresentSize(int w, int h) {
+    options_.presentWidth = w;
+    options_.presentHeight = h;
+}
+
+void GLBackend::FreeMesh(GpuMesh& g) {
+    if (g.vao) glDeleteVertexArrays(1, &g.vao);
+    if (g.vbo) glDeleteBuffers(1, &g.vbo);
+    if (g.ibo) glDeleteBuffers(1, &g.ibo);
+    g = GpuMesh{};
+}
+
+void GLBackend::Free() {
+    gpuTimer_.Free();
+    ui_.Shutdown();
+    for (auto& [id, m] : meshes_) FreeMesh(m);
+    meshes_.clear();
+    for (auto& [id, t] : textures_) glDeleteTextures(1, &t.id);
+    textures_.clear();
+    for (auto& [id, t] : targets_) FreeTarget(t);
+    targets_.clear();
+    for (Target& t : scenes_) FreeTarget(t);
+    for (auto& kind : programs_)
+        for (Program& p : kind)
+            if (p.id) glDeleteProgram(p.id);
+    if (background_) glDeleteProgram(background_);
+    if (smooth_) glDeleteProgram(smooth_);
+    for (Target& t : finals_) FreeTarget(t);
+    if (overlay_) glDeleteProgram(overlay_);
+    if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+    if (overlayVao_) glDeleteVertexArrays(1, &overlayVao_);
+    if (overlayVbo_) glDeleteBuffers(1, &overlayVbo_);
+    if (overlayIbo_) glDeleteBuffers(1, &overlayIbo_);
+    if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
+    if (batchVao_) glDeleteVertexArrays(1, &batchVao_);
+    if (pointVao_) glDeleteVertexArrays(1, &pointVao_);
+    if (pointVbo_) glDeleteBuffers(1, &pointVbo_);
+    for (Program& p : pointPrograms_)
+        if (p.id) glDeleteProgram(p.id);
+    if (rowProgram_.id) glDeleteProgram(rowProgram_.id);
+    if (batchVbo_) glDeleteBuffers(1, &batchVbo_);
+    if (batchIbo_) glDeleteBuffers(1, &batchIbo_);
+    if (boneBuffer_) glDeleteBuffers(1, &boneBuffer_);
+    if (boneTexture_) glDeleteTextures(1, &boneTexture_);
+    if (white_) glDeleteTextures(1, &white_);
+}
+
+}  // namespace engine::render_detail::glbackend
+
+namespace engine::render_detail {
+
+std::unique_ptr<GLRenderBackend> GLRenderBackend::Create(const GLBackendOptions& options, std::string& error) {
+#ifdef __GLIBC__
+    // A software GL driver (Mesa's, on machines without a GPU) allocates megabytes of binning
+    // memory for every frame on the drawing thread and frees them from its rasteriser threads.
+    // glibc would give the freed top of the heap back to the system each time, and the drawing
+    // thread would pay a page fault for every page it takes again in the next frame. Freed
+    // memory up to this much stays with the process, and blocks below it come from the heap
+    // rather than from a mapping of their own each time.
+    static const bool heapKept = [] {
+        constexpr int kKeptBytes = 32 << 20;
+        mallopt(M_MMAP_THRESHOLD, kKeptBytes);
+        mallopt(M_TRIM_THRESHOLD, 2 * kKeptBytes);
+        return true;
+    }();
+    (void)heapKept;
+#endif
+    auto b = std::make_unique<glbackend::GLBackend>(options);
+    if (!b->Init(error)) return nullptr;
+    b->InitGpuTimer();
+    return b;
+}
+
+}  // namespace engine::render_detail
