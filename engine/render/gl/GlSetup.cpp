@@ -1,9 +1,6 @@
 // Setting the backend up: every program, the shared buffers and vertex layouts, the white
 // texture; and freeing all of it.
 #include <algorithm>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <cstddef>
 
 #include "engine/core/Screen.h"
@@ -169,21 +166,6 @@ void GLBackend::Free() {
 namespace engine::render_detail {
 
 std::unique_ptr<GLRenderBackend> GLRenderBackend::Create(const GLBackendOptions& options, std::string& error) {
-#ifdef __GLIBC__
-    // A software GL driver (Mesa's, on machines without a GPU) allocates megabytes of binning
-    // memory for every frame on the drawing thread and frees them from its rasteriser threads.
-    // glibc would give the freed top of the heap back to the system each time, and the drawing
-    // thread would pay a page fault for every page it takes again in the next frame. Freed
-    // memory up to this much stays with the process, and blocks below it come from the heap
-    // rather than from a mapping of their own each time.
-    static const bool heapKept = [] {
-        constexpr int kKeptBytes = 32 << 20;
-        mallopt(M_MMAP_THRESHOLD, kKeptBytes);
-        mallopt(M_TRIM_THRESHOLD, 2 * kKeptBytes);
-        return true;
-    }();
-    (void)heapKept;
-#endif
     auto b = std::make_unique<glbackend::GLBackend>(options);
     if (!b->Init(error)) return nullptr;
     b->InitGpuTimer();
