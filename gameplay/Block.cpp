@@ -45,7 +45,7 @@ void Block::OnCreate() {
     if (_rigidbody) _rigidbody->SetGravityScale(0);
     // A copy of a resting block starts its own rest afresh.
     _rest = false;
-    GetTransform().SetListener(this);
+    GetTransform().Subscribe(this);
     if (engine::Rigidbody2D* body = _rigidbody.Get()) body->SetListener(this);
 }
 
@@ -57,7 +57,7 @@ void Block::OnEnable() {
 void Block::OnDisable() { ++_moves; }
 
 void Block::OnDestroy() {
-    if (GetTransform().Listener() == this) GetTransform().SetListener(nullptr);
+    GetTransform().Unsubscribe(this);
     if (engine::Rigidbody2D* body = _rigidbody.Get(); body && body->Listener() == this) body->SetListener(nullptr);
 }
 

@@ -27,7 +27,7 @@ class BoardCells;
 
 class Block : public engine::ComponentT<Block, BlockBase>,
               public engine::ContactListener2D,
-              private engine::TransformListener,
+              private engine::TransformObserver,
               private engine::BodyListener2D {
 public:
     static constexpr const char* MATERIAL_ALBEDO_COLOR_ID = "_AlbedoColor";

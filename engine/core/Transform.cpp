@@ -9,11 +9,21 @@
 
 namespace engine {
 
+void Transform::Subscribe(TransformObserver* observer) {
+    if (observer && !IsSubscribed(observer)) observers_.push_back(observer);
+}
+
+void Transform::Unsubscribe(TransformObserver* observer) {
+    auto it = std::find(observers_.begin(), observers_.end(), observer);
+    if (it != observers_.end()) observers_.erase(it);
+}
+
+bool Transform::IsSubscribed(const TransformObserver* observer) const {
+    return std::find(observers_.begin(), observers_.end(), observer) != observers_.end();
+}
+
 void Transform::MarkDirty() {
-    ++version_;
-    if (listener_) listener_->OnTransformChanged();
-    if (watchers_[0]) ++watchedChanges_[0];
-    if (watchers_[1]) ++watchedChanges_[1];
+    for (TransformObserver* o : observers_) o->OnTransformChanged();
     // Invariant: a dirty node has only dirty descendants, so the walk stops at the first one.
     if (dirty_) return;
     dirty_ = true;

@@ -1,6 +1,11 @@
 #pragma once
 // Placement of a scene object: local position, rotation and scale under a parent. World values
 // are derived on demand from a cached matrix that is invalidated down the subtree on change.
+//
+// A change reaches whoever keeps results worked out from a placement (the physics worlds' bodies
+// and colliders, a block's rest, a link's layout) through one channel: the transform marks
+// itself and its subtree changed, and tells every observer subscribed on each transform it
+// marks. Reads never change anything but the cached matrix.
 #include <cstdint>
 #include <vector>
 
@@ -13,12 +18,12 @@ class SceneObject;
 // Told when a transform's world placement may have changed: its own values, a parent's, or its
 // parent itself. A component that keeps results worked out from a placement drops them then,
 // instead of reading the placement again every step to see whether they still hold.
-class TransformListener {
+class TransformObserver {
 public:
     virtual void OnTransformChanged() = 0;
 
 protected:
-    ~TransformListener() = default;
+    ~TransformObserver() = default;
 };
 
 class Transform {
@@ -76,35 +81,14 @@ public:
     // The world pose in one go; a root's is read straight from its local values, sparing the matrix.
     void GetPositionAndRotation(Vec3& p, Quat& q) const;
 
-    // Counts the changes that reach transforms watched by one kind of watcher (a physics world
-    // watches those of its bodies and colliders), so that a world scans again only when one of
-    // its own may have moved. A change above a watched transform reaches it as it reaches a
-    // listener (see SetListener); starting to watch counts as a change.
-    enum class Watch : uint8_t { Physics2D, Physics3D };
-    void AddWatch(Watch w) {
-        ++watchers_[static_cast<int>(w)];
-        ++watchedChanges_[static_cast<int>(w)];
-    }
-    void RemoveWatch(Watch w) {
-        if (watchers_[static_cast<int>(w)] > 0) --watchers_[static_cast<int>(w)];
-    }
-    static unsigned long long WatchedChangeCount(Watch w) { return watchedChanges_[static_cast<int>(w)]; }
-    // Moves on whenever this transform's world placement may have changed: its own values, a
-    // parent's or its parent itself. Equal readings mean nothing about it has changed between.
-    // A change walks down only through nodes whose matrices are clean, so a child still waiting
-    // for its matrix to be worked out may have missed an ancestor's later change: it reads a new
-    // value each time until its matrix is next computed.
-    unsigned long long Version() const {
-        if (dirty_ && parent_) ++version_;
-        return version_;
-    }
-
-    // One listener per transform: setting another replaces it, null removes it. It hears of a
-    // change while the change is being made, so it should only take note. Changes above reach
-    // it in the way Version() describes: a listener that read the world placement after the
-    // last change it heard of hears of the next one.
-    void SetListener(TransformListener* listener) { listener_ = listener; }
-    TransformListener* Listener() const { return listener_; }
+    // Any number of observers per transform; subscribing one twice keeps one subscription. An
+    // observer hears of a change while the change is being made, so it should only take note.
+    // A change walks down only through nodes whose matrices are clean: an observer that has
+    // read the world placement (LocalToWorld, Position, ...) since the last change it heard of
+    // hears of the next one; until then it already knows its transform has changed.
+    void Subscribe(TransformObserver* observer);
+    void Unsubscribe(TransformObserver* observer);
+    bool IsSubscribed(const TransformObserver* observer) const;
 
 private:
     friend class SceneObject;
@@ -113,7 +97,6 @@ private:
 
     SceneObject* owner_;
     Transform* parent_ = nullptr;
-    TransformListener* listener_ = nullptr;
     std::vector<Transform*> children_;
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
@@ -121,9 +104,7 @@ private:
     mutable Mat4 world_{1.0f};
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable bool dirty_ = false;
-    mutable unsigned long long version_ = 0;
-    uint16_t watchers_[2] = {0, 0};
-    inline static unsigned long long watchedChanges_[2] = {0, 0};
+    std::vector<TransformObserver*> observers_;
 };
 
 }  // namespace engine

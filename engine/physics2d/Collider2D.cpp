@@ -114,7 +114,8 @@ void Collider2D::Attach() {
     syncedScale_ = t.LossyScale();
     syncedPosition_ = t.Position();
     syncedRotation_ = t.Rotation();
-    checkedVersion_ = ~0ull;
+    // Built from the transform as it stands; the next catch-up looks again, as after any change.
+    world_->MarkChanged(this);
     BuildFixture();
     if (attached_) attached_->ApplyMass();
 }
@@ -186,12 +187,15 @@ void Collider2D::ApplyShape() {
 
 void Collider2D::ShapeChanged() { ApplyShape(); }
 
+void Collider2D::OnTransformChanged() {
+    // A body's write-back moves the colliders on its own object with it: nothing to redo there.
+    if (attached_ && attached_->pulling_ && &attached_->Object() == &Object()) return;
+    if (world_) world_->MarkChanged(this);
+}
+
 void Collider2D::Refresh() {
     if (!fixture_) return;
     const Transform& t = GetTransform();
-    // Everything below follows from the transform alone: unchanged, it would find nothing to do.
-    if (t.Version() == checkedVersion_) return;
-    checkedVersion_ = t.Version();
     const Vec3 scale = t.Parent() ? t.LossyScale() : t.LocalScale();
     const bool scaled = scale != syncedScale_;
     syncedScale_ = scale;

@@ -4,6 +4,7 @@
 // still follows its transform when code moves it). A disabled collider, or one on a hidden
 // object, neither collides nor is found by queries. Its layer is its object's layer.
 #include "engine/core/Component.h"
+#include "engine/core/Transform.h"
 #include "engine/core/Math.h"
 
 class b2Body;
@@ -22,7 +23,7 @@ struct RoundedBox2D {
     float Radius = 0;
 };
 
-class Collider2D : public Component {
+class Collider2D : public Component, private TransformObserver {
 public:
     Collider2D() = default;
     Collider2D(const Collider2D& other);
@@ -58,6 +59,10 @@ protected:
 private:
     friend class Physics2DWorld;
     friend class Rigidbody2D;
+    template <class>
+    friend class TrackedList;
+
+    void OnTransformChanged() override;
 
     void Attach();
     void Detach();
@@ -84,7 +89,7 @@ private:
     Vec3 syncedScale_{1, 1, 1};
     Vec3 syncedPosition_{0, 0, 0};
     Quat syncedRotation_{1, 0, 0, 0};
-    unsigned long long checkedVersion_ = ~0ull;  // the transform's Version() at the last Refresh
+    bool pending_ = false;  // queued in the world: its transform changed since the last Refresh
 };
 
 // A box of `Size` (local units, scaled with the object) whose corners are rounded outward by

@@ -82,10 +82,11 @@ void Rigidbody2D::RememberPose() {
     syncedAngle_ = body_->GetAngle();
 }
 
+void Rigidbody2D::OnTransformChanged() {
+    if (!pulling_ && world_) world_->MarkChanged(this);
+}
+
 void Rigidbody2D::PushPose() {
-    const unsigned long long version = GetTransform().Version();
-    if (version == checkedVersion_) return;
-    checkedVersion_ = version;
     Vec3 p;
     Quat q;
     GetTransform().GetPositionAndRotation(p, q);
@@ -112,7 +113,9 @@ bool Rigidbody2D::PullPose() {
     }
     Transform& t = GetTransform();
     const Vec3 p(bp.x, bp.y, syncedPosition_.z);
+    pulling_ = true;
     t.SetPositionAndRotation(p, q);
+    pulling_ = false;
     if (!t.Parent()) {
         syncedPosition_ = p;
         syncedRotation_ = q;
@@ -122,8 +125,6 @@ bool Rigidbody2D::PullPose() {
     }
     syncedBodyPosition_ = Vec2(bp.x, bp.y);
     syncedAngle_ = angle;
-    // Whatever moved before this write, the transform now stands where the body is.
-    checkedVersion_ = t.Version();
     return true;
 }
 
@@ -205,7 +206,7 @@ void Rigidbody2D::SetKinematic(bool kinematic) {
 
 void Rigidbody2D::CatchUp() const {
     // A transform moved by code since the last step counts at once, as it does for queries.
-    if (body_ && index_ >= 0) const_cast<Rigidbody2D*>(this)->PushPose();
+    if (body_ && pending_) const_cast<Rigidbody2D*>(this)->PushPose();
 }
 
 Vec2 Rigidbody2D::Position() const {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Transform.h"
 #include "engine/core/Math.h"
 
 class b2Body;
@@ -28,7 +29,7 @@ protected:
     ~BodyListener2D() = default;
 };
 
-class Rigidbody2D : public ComponentT<Rigidbody2D> {
+class Rigidbody2D : public ComponentT<Rigidbody2D>, private TransformObserver {
 public:
     Rigidbody2D() = default;
     // A copy carries the settings only: it starts at rest, with a body of its own.
@@ -74,6 +75,9 @@ public:
     // One listener per body: setting another replaces it, null removes it. It hears of a
     // change while the change is being made, so it should only take note.
     void SetListener(BodyListener2D* listener) { listener_ = listener; }
+    // How many times any body's state changed, by a write or by a step that found it awake,
+    // since the process started: a board at rest leaves it where it is.
+    static unsigned long long ChangeCount() { return changeCount_; }
     BodyListener2D* Listener() const { return listener_; }
 
 protected:
@@ -85,6 +89,8 @@ private:
     friend class Physics2DWorld;
     friend class Collider2D;
     friend class DistanceJoint2D;
+    template <class>
+    friend class TrackedList;
 
     // Creates the body (disabled until this component is live) and returns it.
     b2Body* EnsureBody();
@@ -93,12 +99,14 @@ private:
     void Detach(Collider2D* c);
     // Transform -> body when the transform moved; body -> transform after a step. PullPose
     // returns whether it wrote the transform.
+    void OnTransformChanged() override;
     void PushPose();
     bool PullPose();
     void RememberPose();
     void CatchUp() const;
     bool Refuse(const char* what, bool ok, const Vec2& value) const;
     void Changed() const {
+        ++changeCount_;
         if (listener_) listener_->OnBodyChanged();
     }
 
@@ -126,10 +134,13 @@ private:
     Vec2 tilt_{0, 0};        // Euler x and y kept through write-backs
     bool tilted_ = false;
     bool badPoseReported_ = false;
-    // The transform's Version() when it was last found in step with the body: while it reads
-    // the same, there is nothing to push, and the many reads of a resting board skip taking the
-    // world pose apart.
-    unsigned long long checkedVersion_ = ~0ull;
+    // Queued in the world as moved by someone else since the pose was last pushed: until then
+    // there is nothing to push, and the many reads of a resting board skip taking the world
+    // pose apart.
+    bool pending_ = false;
+    // Writing the simulated pose back: the transform's news of that write is this body's own.
+    bool pulling_ = false;
+    inline static unsigned long long changeCount_ = 0;
 };
 
 }  // namespace engine

@@ -85,7 +85,7 @@ void Collider::Attach() {
     shape_->setUserPointer(this);
     syncedScale_ = t.LossyScale();
     syncedMatrix_ = t.LocalToWorld();
-    checkedVersion_ = ~0ull;
+    world_->MarkChanged(this);
     shape_->setLocalScaling(ToBt(ShapeScale(syncedScale_)));
     if (Rigidbody* rb = GetComponentInParent<Rigidbody>()) {
         if (rb->EnsureBody()) {
@@ -178,13 +178,17 @@ void Collider::Rebuild() {
     }
 }
 
+void Collider::OnTransformChanged() {
+    // A body's write-back moves the colliders on its own object with it: nothing to redo there.
+    if (attached_ && attached_->pulling_ && &attached_->Object() == &Object()) return;
+    if (world_) world_->MarkChanged(this);
+}
+
+// Called only for a collider whose transform changed; most of a board's pick boxes are never
+// looked at when one block moves. One look at the world matrix tells whether anything did.
 void Collider::Refresh() {
     if (!shape_) return;
     const Transform& t = GetTransform();
-    // An unchanged version means an unchanged placement: most of a board's pick boxes stop here
-    // when one block moves. Otherwise one look at the world matrix tells whether anything did.
-    if (t.Version() == checkedVersion_) return;
-    checkedVersion_ = t.Version();
     const Mat4& m = t.LocalToWorld();
     if (m == syncedMatrix_) return;
     syncedMatrix_ = m;

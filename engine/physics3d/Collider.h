@@ -5,6 +5,7 @@
 // on a hidden object, is neither hit nor touched. Sizes are in the object's local units and
 // follow its scale; the layer is the object's.
 #include "engine/core/Component.h"
+#include "engine/core/Transform.h"
 #include "engine/core/Math.h"
 
 class btCollisionObject;
@@ -15,7 +16,7 @@ namespace engine {
 class Physics3DWorld;
 class Rigidbody;
 
-class Collider : public Component {
+class Collider : public Component, private TransformObserver {
 public:
     Collider() = default;
     Collider(const Collider& other);
@@ -46,7 +47,10 @@ protected:
 private:
     friend class Physics3DWorld;
     friend class Rigidbody;
+    template <class>
+    friend class TrackedList;
 
+    void OnTransformChanged() override;
     void Attach();
     void Detach();
     void BodyDestroyed();
@@ -67,7 +71,7 @@ private:
     int index_ = -1;
     Vec3 syncedScale_{1, 1, 1};
     Mat4 syncedMatrix_{1.0f};
-    unsigned long long checkedVersion_ = ~0ull;  // the transform's Version() at the last Refresh
+    bool pending_ = false;  // queued in the world: its transform changed since the last Refresh
 };
 
 class BoxCollider : public ComponentT<BoxCollider, Collider> {

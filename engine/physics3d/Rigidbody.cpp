@@ -176,6 +176,10 @@ void Rigidbody::OnDisable() {
 
 void Rigidbody::OnDestroy() { DestroyBody(true); }
 
+void Rigidbody::OnTransformChanged() {
+    if (!pulling_ && world_) world_->MarkChanged(this);
+}
+
 void Rigidbody::PushPose() {
     Vec3 p;
     Quat q;
@@ -220,7 +224,9 @@ bool Rigidbody::PullPose() {
     const Quat q = FromBt(xf.getRotation());
     if (p == syncedPosition_ && q == syncedRotation_) return false;
     Transform& t = GetTransform();
+    pulling_ = true;
     t.SetPositionAndRotation(p, q);
+    pulling_ = false;
     if (!t.Parent()) {
         syncedPosition_ = p;
         syncedRotation_ = q;

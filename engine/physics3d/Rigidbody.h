@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Transform.h"
 #include "engine/core/Math.h"
 
 class btRigidBody;
@@ -17,7 +18,7 @@ namespace engine {
 class Collider;
 class Physics3DWorld;
 
-class Rigidbody : public ComponentT<Rigidbody> {
+class Rigidbody : public ComponentT<Rigidbody>, private TransformObserver {
 public:
     Rigidbody() = default;
     // A copy carries the settings only: it starts at rest, with a body of its own.
@@ -60,7 +61,10 @@ protected:
 private:
     friend class Physics3DWorld;
     friend class Collider;
+    template <class>
+    friend class TrackedList;
 
+    void OnTransformChanged() override;
     btRigidBody* EnsureBody();
     void DestroyBody(bool reattach);
     void AddToWorld();
@@ -94,6 +98,8 @@ private:
     std::vector<Collider*> colliders_;  // in the order of the compound's children
     bool inWorld_ = false;
     int index_ = -1;
+    bool pending_ = false;  // queued in the world: moved by someone else since the last push
+    bool pulling_ = false;  // writing the simulated pose back into the transform
     Vec3 syncedPosition_{0, 0, 0};
     Quat syncedRotation_{1, 0, 0, 0};
     bool badPoseReported_ = false;

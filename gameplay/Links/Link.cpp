@@ -34,11 +34,11 @@ void Link::OnCreate() {
     _defaultMaterial = renderer ? renderer->SharedMaterial() : nullptr;
     _rootMoved = true;
     _strainOn = nullptr;
-    GetTransform().SetListener(this);
+    GetTransform().Subscribe(this);
 }
 
 void Link::OnDestroy() {
-    if (GetTransform().Listener() == this) GetTransform().SetListener(nullptr);
+    GetTransform().Unsubscribe(this);
 }
 
 void Link::Init(Block* first, Block* second) {

@@ -18,7 +18,7 @@ class SkinnedMeshRenderer;
 }  // namespace engine
 class Block;
 
-class Link : public engine::ComponentT<Link>, private engine::TransformListener {
+class Link : public engine::ComponentT<Link>, private engine::TransformObserver {
 public:
     // The blend shape that shows the strain.
     static constexpr const char* PULL_BLEND_SHAPE = "Key 1";

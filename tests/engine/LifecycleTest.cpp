@@ -243,79 +243,78 @@ TEST(TransformTest, WorldPlacementFollowsParentsAndReparentingKeepsWorldOrLocal)
     engine::ResetEngine();
 }
 
-// Bodies and colliders trust an unchanged version to mean an unchanged placement, so every way
-// a world placement can change must move it, whether or not anyone read the matrices between.
-TEST(TransformTest, VersionMovesWithEveryChangeOfTheWorldPlacementAndOnlyThen) {
+// Bodies, colliders, blocks and links drop what they worked out from a placement when they hear
+// it changed, so every observer of a transform must hear of every way its world placement can
+// change once it has caught up (read the placement), and of nothing else. Any number observe
+// one transform: a second observer must not silence the first.
+TEST(TransformTest, EveryObserverHearsEveryChangeOfTheWorldPlacementOnceCaughtUp) {
+    struct Counter : TransformObserver {
+        int heard = 0;
+        void OnTransformChanged() override { ++heard; }
+    };
     engine::ResetEngine();
     Transform& root = CreateObject("root")->GetTransform();
     Transform& mid = CreateObject("mid", &root)->GetTransform();
     Transform& leaf = CreateObject("leaf", &mid)->GetTransform();
     Transform& other = CreateObject("other")->GetTransform();
+    Counter first, second, onMid;
+    leaf.Subscribe(&first);
+    leaf.Subscribe(&second);
+    leaf.Subscribe(&second);  // once is enough
+    mid.Subscribe(&onMid);
+    auto catchUp = [&] {
+        (void)leaf.LocalToWorld();
+        (void)mid.LocalToWorld();
+    };
     const std::vector<std::pair<const char*, std::function<void()>>> changes = {
         {"own position", [&] { leaf.SetLocalPosition({1, 0, 0}); }},
         {"own rotation", [&] { leaf.SetRotation(engine::Euler(0, 0, 30)); }},
         {"own scale", [&] { leaf.SetLocalScale({2, 2, 2}); }},
-        {"parent", [&] { mid.SetLocalPosition({0, 1, 0}); }},
-        {"grandparent", [&] { root.SetLocalEulerAngles({0, 0, 45}); }},
-        {"grandparent twice unread", [&] { root.SetLocalPosition({3, 0, 0}); }},
-        {"new parent", [&] { leaf.SetParent(&root, true); }},
-    };
-    for (bool readBetween : {true, false}) {
-        for (const auto& [what, change] : changes) {
-            SCOPED_TRACE(std::string(what) + (readBetween ? ", read between" : ", unread"));
-            if (readBetween) (void)leaf.Position();
-            const auto before = leaf.Version();
-            change();
-            EXPECT_NE(leaf.Version(), before);
-        }
-        leaf.SetParent(&mid, false);
-    }
-    (void)leaf.Position();
-    const auto settled = leaf.Version();
-    other.SetLocalPosition({5, 5, 5});
-    (void)leaf.Rotation();
-    (void)leaf.LossyScale();
-    EXPECT_EQ(leaf.Version(), settled) << "reads and unrelated moves leave it alone";
-    engine::ResetEngine();
-}
-
-// A listener stands in for reading the placement every step, so it must hear of every change
-// that reaches its transform once it has read the placement, and of nothing else.
-TEST(TransformTest, ListenerHearsOfEveryChangeOfTheWorldPlacementOnceRead) {
-    struct Counter : TransformListener {
-        int heard = 0;
-        void OnTransformChanged() override { ++heard; }
-    } counter;
-    engine::ResetEngine();
-    Transform& root = CreateObject("root")->GetTransform();
-    Transform& mid = CreateObject("mid", &root)->GetTransform();
-    Transform& leaf = CreateObject("leaf", &mid)->GetTransform();
-    Transform& other = CreateObject("other")->GetTransform();
-    leaf.SetListener(&counter);
-    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
-        {"own position", [&] { leaf.SetLocalPosition({1, 0, 0}); }},
         {"own world pose", [&] { leaf.SetPositionAndRotation({1, 2, 0}, engine::Euler(0, 0, 10)); }},
-        {"parent", [&] { mid.SetLocalScale({2, 2, 2}); }},
+        {"parent", [&] { mid.SetLocalPosition({0, 1, 0}); }},
         {"grandparent", [&] { root.SetLocalEulerAngles({0, 0, 45}); }},
         {"new parent", [&] { leaf.SetParent(&root, true); }},
         {"back under the old one", [&] { leaf.SetParent(&mid, false); }},
     };
     for (const auto& [what, change] : changes) {
         SCOPED_TRACE(what);
-        (void)leaf.Position();
-        const int before = counter.heard;
+        catchUp();
+        const int a = first.heard, b = second.heard;
         change();
-        EXPECT_GT(counter.heard, before);
+        EXPECT_GT(first.heard, a);
+        EXPECT_EQ(second.heard - b, first.heard - a) << "both hear it, the twice-subscribed one once";
     }
-    (void)leaf.Position();
-    const int settled = counter.heard;
+    {
+        SCOPED_TRACE("grandparent twice, not caught up between");
+        catchUp();
+        const int a = first.heard;
+        root.SetLocalPosition({3, 0, 0});
+        EXPECT_GT(first.heard, a);
+        root.SetLocalPosition({4, 0, 0});  // it knows already: its placement is yet to be read
+        catchUp();
+        const int b = first.heard;
+        root.SetLocalPosition({5, 0, 0});
+        EXPECT_GT(first.heard, b) << "and hears again once caught up";
+    }
+    catchUp();
+    const int settled = first.heard, midSettled = onMid.heard;
     other.SetLocalPosition({5, 5, 5});
     (void)leaf.Rotation();
-    EXPECT_EQ(counter.heard, settled) << "reads and unrelated moves say nothing";
-    leaf.SetListener(nullptr);
+    (void)leaf.LossyScale();
+    leaf.SetLocalPosition(leaf.LocalPosition() + engine::Vec3(0, 0, 1));
+    EXPECT_EQ(onMid.heard, midSettled) << "a child's move says nothing to its parent";
+    catchUp();
+    const int afterOwn = first.heard;
+    other.SetLocalPosition({6, 6, 6});
+    (void)leaf.Position();
+    EXPECT_EQ(first.heard, afterOwn) << "reads and unrelated moves say nothing";
+    EXPECT_GT(afterOwn, settled);
+    leaf.Unsubscribe(&first);
+    catchUp();
+    const int b = second.heard;
     root.SetLocalPosition({1, 1, 1});
-    leaf.SetLocalPosition({0, 0, 0});
-    EXPECT_EQ(counter.heard, settled) << "a removed listener hears nothing";
+    EXPECT_EQ(first.heard, afterOwn) << "an observer gone hears nothing";
+    EXPECT_GT(second.heard, b) << "the other still hears";
     engine::ResetEngine();
 }
 

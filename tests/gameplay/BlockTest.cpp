@@ -245,6 +245,34 @@ TEST_F(BoardTest, ABlockLongAtRestAnswersInTheNextStepWhateverMovesIt) {
     }
 }
 
+// A board at rest costs the physics nothing: once every pair is home and asleep, a frame changes
+// no body at all. A step that quietly stopped resting (setting a velocity each step, waking a
+// body, pushing an unchanged pose) shows here as body changes.
+TEST_F(BoardTest, AResting20x20BoardChangesNoBodyInAFrame) {
+    // Pairs two cells apart along each row with another pair's block between them: none can meet.
+    std::vector<std::vector<int32_t>> rows(20, std::vector<int32_t>(20, 1));
+    std::vector<GridPosition> from, to;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; x += 4) {
+            from.insert(from.end(), {{x, y}, {x + 1, y}});
+            to.insert(to.end(), {{x + 2, y}, {x + 3, y}});
+        }
+    GameSequence* sequence = Build(Shape(rows, from, to));
+    ASSERT_EQ(sequence->Blocks().size(), 400u);
+    Frames(120);
+    const unsigned long long before = engine::Rigidbody2D::ChangeCount();
+    const long long steps = engine::Time::PhysicsStepCount();
+    Frames(10);
+    EXPECT_GE(engine::Time::PhysicsStepCount(), steps + 8) << "the steps ran";
+    EXPECT_EQ(engine::Rigidbody2D::ChangeCount(), before);
+    EXPECT_EQ(sequence->MergesCount(), 0);
+    for (const auto& ref : sequence->Blocks()) {
+        const BlockBase* block = ref.Get();
+        ASSERT_NE(block, nullptr);
+        EXPECT_FALSE(block->Rigidbody()->IsAwake()) << CellText(block->CurrentGridPosition);
+    }
+}
+
 TEST_F(BoardTest, ColourIsAppliedOnceAndOnlyTheTwoColoursAreOverridden) {
     Build(BlockedPair());
     Block* block = At({0, 0});

@@ -152,8 +152,8 @@ Physics2DWorld::Physics2DWorld()
 
 Physics2DWorld::~Physics2DWorld() {
     // Components still holding handles (never destroyed ones) must not reach into a dead world.
-    for (Rigidbody2D* b : bodies_) b->index_ = -1;
-    for (Collider2D* c : colliders_) c->index_ = -1;
+    bodies_.Release();
+    colliders_.Release();
     world_->SetDestructionListener(nullptr);
     world_->SetContactListener(nullptr);
 }
@@ -178,64 +178,35 @@ b2Body* Physics2DWorld::Ground() {
     return ground_;
 }
 
-void Physics2DWorld::Add(Rigidbody2D* b) {
-    if (b->index_ >= 0) return;
-    b->GetTransform().AddWatch(Transform::Watch::Physics2D);
-    b->index_ = static_cast<int>(bodies_.size());
-    bodies_.push_back(b);
-}
-
-void Physics2DWorld::Remove(Rigidbody2D* b) {
-    if (b->index_ < 0) return;
-    b->GetTransform().RemoveWatch(Transform::Watch::Physics2D);
-    Rigidbody2D* last = bodies_.back();
-    bodies_[static_cast<size_t>(b->index_)] = last;
-    last->index_ = b->index_;
-    bodies_.pop_back();
-    b->index_ = -1;
-}
-
-void Physics2DWorld::Add(Collider2D* c) {
-    if (c->index_ >= 0) return;
-    c->GetTransform().AddWatch(Transform::Watch::Physics2D);
-    c->index_ = static_cast<int>(colliders_.size());
-    colliders_.push_back(c);
-}
-
-void Physics2DWorld::Remove(Collider2D* c) {
-    if (c->index_ < 0) return;
-    c->GetTransform().RemoveWatch(Transform::Watch::Physics2D);
-    Collider2D* last = colliders_.back();
-    colliders_[static_cast<size_t>(c->index_)] = last;
-    last->index_ = c->index_;
-    colliders_.pop_back();
-    c->index_ = -1;
-}
+void Physics2DWorld::Add(Rigidbody2D* b) { bodies_.Add(b); }
+void Physics2DWorld::Remove(Rigidbody2D* b) { bodies_.Remove(b); }
+void Physics2DWorld::Add(Collider2D* c) { colliders_.Add(c); }
+void Physics2DWorld::Remove(Collider2D* c) { colliders_.Remove(c); }
+void Physics2DWorld::MarkChanged(Rigidbody2D* b) { bodies_.MarkChanged(b); }
+void Physics2DWorld::MarkChanged(Collider2D* c) { colliders_.MarkChanged(c); }
 
 void Physics2DWorld::SyncTransforms() {
-    const unsigned long long changes = Transform::WatchedChangeCount(Transform::Watch::Physics2D);
-    if (changes == syncedChanges_) return;
-    for (Rigidbody2D* b : bodies_) b->PushPose();
-    for (Collider2D* c : colliders_) c->Refresh();
-    syncedChanges_ = changes;
+    // Only what moved since the last sync: bodies first, then colliders (a collider's place on
+    // its body is read against the body's new pose). A collider reads its world matrix first,
+    // so that its transform's next change reaches it again.
+    bodies_.TakeChanged([](Rigidbody2D* b) { b->PushPose(); });
+    colliders_.TakeChanged([](Collider2D* c) {
+        (void)c->GetTransform().LocalToWorld();
+        c->Refresh();
+    });
 }
 
 void Physics2DWorld::Simulate(float dt) {
     if (!(dt > 0.0f) || !std::isfinite(dt)) return;
     SyncTransforms();
     world_->Step(dt, kVelocityIterations, kPositionIterations);
-    // Write the moved bodies back. Only those writes changed transforms since the scan above,
-    // so the next scan can be skipped, unless one carried along a body or collider below it: a
-    // write counts once for the written transform, and once more for each watched one below.
-    const unsigned long long before = Transform::WatchedChangeCount(Transform::Watch::Physics2D);
-    unsigned long long writes = 0;
-    for (Rigidbody2D* b : bodies_) {
+    // Write the moved bodies back. A body does not hear its own write-back, nor do the colliders
+    // on its object; whatever rides below it hears of the move and is caught up with next time.
+    for (Rigidbody2D* b : bodies_.All()) {
         if (!b->body_->IsAwake()) continue;
         b->Changed();
-        if (b->PullPose()) ++writes;
+        b->PullPose();
     }
-    const unsigned long long now = Transform::WatchedChangeCount(Transform::Watch::Physics2D);
-    if (syncedChanges_ == before && now - before == writes) syncedChanges_ = now;
 }
 
 void Physics2DWorld::AfterSimulate() {

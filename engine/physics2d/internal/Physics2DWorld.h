@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/TrackedList.h"
 #include "engine/core/World.h"
 #include "engine/physics2d/Physics2D.h"
 
@@ -59,6 +60,9 @@ public:
     void Remove(Rigidbody2D* body);
     void Add(Collider2D* collider);
     void Remove(Collider2D* collider);
+    // Their transforms changed: caught up with at the next sync.
+    void MarkChanged(Rigidbody2D* body);
+    void MarkChanged(Collider2D* collider);
 
 private:
     struct Listener;
@@ -73,11 +77,10 @@ private:
     std::unique_ptr<b2World> world_;
     std::unique_ptr<Listener> listener_;
     b2Body* ground_ = nullptr;
-    std::vector<Rigidbody2D*> bodies_;
-    std::vector<Collider2D*> colliders_;
+    TrackedList<Rigidbody2D> bodies_;
+    TrackedList<Collider2D> colliders_;
     std::vector<PendingContact> contacts_;
     std::vector<PendingContact> delivering_;
-    unsigned long long syncedChanges_ = ~0ull;
 };
 
 }  // namespace engine

@@ -45,8 +45,8 @@ Physics3DWorld::Physics3DWorld()
 }
 
 Physics3DWorld::~Physics3DWorld() {
-    for (Rigidbody* b : bodies_) b->index_ = -1;
-    for (Collider* c : colliders_) c->index_ = -1;
+    bodies_.Release();
+    colliders_.Release();
     world_->getPairCache()->setOverlapFilterCallback(nullptr);
 }
 
@@ -59,7 +59,7 @@ void Physics3DWorld::SetGravity(const Vec3& g) {
         return;
     }
     world_->setGravity(ToBt(g));
-    for (Rigidbody* b : bodies_) b->ApplyGravity();
+    for (Rigidbody* b : bodies_.All()) b->ApplyGravity();
 }
 
 void Physics3DWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
@@ -76,61 +76,28 @@ void Physics3DWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
     set(b, a);
 }
 
-void Physics3DWorld::Add(Rigidbody* b) {
-    if (b->index_ >= 0) return;
-    b->GetTransform().AddWatch(Transform::Watch::Physics3D);
-    b->index_ = static_cast<int>(bodies_.size());
-    bodies_.push_back(b);
-}
-
-void Physics3DWorld::Remove(Rigidbody* b) {
-    if (b->index_ < 0) return;
-    b->GetTransform().RemoveWatch(Transform::Watch::Physics3D);
-    Rigidbody* last = bodies_.back();
-    bodies_[static_cast<size_t>(b->index_)] = last;
-    last->index_ = b->index_;
-    bodies_.pop_back();
-    b->index_ = -1;
-}
-
-void Physics3DWorld::Add(Collider* c) {
-    if (c->index_ >= 0) return;
-    c->GetTransform().AddWatch(Transform::Watch::Physics3D);
-    c->index_ = static_cast<int>(colliders_.size());
-    colliders_.push_back(c);
-}
-
-void Physics3DWorld::Remove(Collider* c) {
-    if (c->index_ < 0) return;
-    c->GetTransform().RemoveWatch(Transform::Watch::Physics3D);
-    Collider* last = colliders_.back();
-    colliders_[static_cast<size_t>(c->index_)] = last;
-    last->index_ = c->index_;
-    colliders_.pop_back();
-    c->index_ = -1;
-}
+void Physics3DWorld::Add(Rigidbody* b) { bodies_.Add(b); }
+void Physics3DWorld::Remove(Rigidbody* b) { bodies_.Remove(b); }
+void Physics3DWorld::Add(Collider* c) { colliders_.Add(c); }
+void Physics3DWorld::Remove(Collider* c) { colliders_.Remove(c); }
+void Physics3DWorld::MarkChanged(Rigidbody* b) { bodies_.MarkChanged(b); }
+void Physics3DWorld::MarkChanged(Collider* c) { colliders_.MarkChanged(c); }
 
 void Physics3DWorld::SyncTransforms() {
-    const unsigned long long changes = Transform::WatchedChangeCount(Transform::Watch::Physics3D);
-    if (changes == syncedChanges_) return;
-    for (Rigidbody* b : bodies_) b->PushPose();
-    for (Collider* c : colliders_) c->Refresh();
-    syncedChanges_ = changes;
+    // As in 2D: only what moved since the last sync, bodies first, then colliders.
+    bodies_.TakeChanged([](Rigidbody* b) { b->PushPose(); });
+    colliders_.TakeChanged([](Collider* c) {
+        (void)c->GetTransform().LocalToWorld();
+        c->Refresh();
+    });
 }
 
 void Physics3DWorld::Simulate(float dt) {
     if (!(dt > 0.0f) || !std::isfinite(dt)) return;
     SyncTransforms();
-    for (Rigidbody* b : bodies_) b->BeforeStep(dt);
+    for (Rigidbody* b : bodies_.All()) b->BeforeStep(dt);
     world_->stepSimulation(dt, 0);
-    // As in 2D: a write counts once for the written transform; more means a watched transform
-    // below it moved along, which the next scan must see.
-    const unsigned long long before = Transform::WatchedChangeCount(Transform::Watch::Physics3D);
-    unsigned long long writes = 0;
-    for (Rigidbody* b : bodies_)
-        if (b->PullPose()) ++writes;
-    const unsigned long long now = Transform::WatchedChangeCount(Transform::Watch::Physics3D);
-    if (syncedChanges_ == before && now - before == writes) syncedChanges_ = now;
+    for (Rigidbody* b : bodies_.All()) b->PullPose();
 }
 
 bool Physics3DWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask) {

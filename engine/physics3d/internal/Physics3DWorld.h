@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/TrackedList.h"
 #include "engine/core/World.h"
 #include "engine/physics3d/Physics.h"
 
@@ -42,6 +43,9 @@ public:
     void Remove(Rigidbody* body);
     void Add(Collider* collider);
     void Remove(Collider* collider);
+    // Their transforms changed: caught up with at the next sync.
+    void MarkChanged(Rigidbody* body);
+    void MarkChanged(Collider* collider);
 
 private:
     struct LayerFilter;
@@ -54,9 +58,8 @@ private:
     std::unique_ptr<LayerFilter> filter_;
     btEmptyShape empty_;
     std::array<uint32_t, 32> collides_;
-    std::vector<Rigidbody*> bodies_;
-    std::vector<Collider*> colliders_;
-    unsigned long long syncedChanges_ = ~0ull;
+    TrackedList<Rigidbody> bodies_;
+    TrackedList<Collider> colliders_;
 };
 
 // Bullet's objects point back at the scene object they stand for (their layer decides what
