@@ -2,6 +2,10 @@
 // The process's one object world: every scene object and component, the deferred destroys, the
 // templates, and the steps the frame loop hands out. Game code uses the free functions at the
 // bottom (CreateObject, Instantiate, Destroy, …); the frame loop and tests use World directly.
+//
+// This folder: SceneObject and Component (lifecycle, Ref<T>), Transform (placement and the one
+// change channel, TransformObserver), World (objects, templates, Instantiate, destroys, the step
+// lists), TrackedList (a system's members and the changed ones among them), Math, Screen, TypeName.
 #include <functional>
 #include <memory>
 #include <string>

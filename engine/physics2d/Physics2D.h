@@ -3,6 +3,12 @@
 // colliders of shown objects whose collider component is enabled, on the layers of a mask
 // (bit n stands for layer n). Before answering, a query brings every body and collider up to
 // date with transforms moved since the last physics step.
+//
+// This folder: Physics2D (queries, settings) is the public face; Rigidbody2D, BoxCollider2D and
+// DistanceJoint2D are the components; internal/Physics2DWorld is the Box2D world behind them, the
+// only file that includes Box2D's header. Bodies and colliders observe their transforms and are
+// caught up with in one sync before each step and each query; write-backs after the step do not
+// echo into the body that made them.
 #include <limits>
 #include <type_traits>
 #include <vector>

@@ -3,6 +3,10 @@
 // component is enabled, on the layers of a mask (bit n stands for layer n). A collider that holds
 // the ray's origin is not hit. Before answering, a cast brings every body and collider up to
 // date with transforms moved since the last physics step.
+//
+// This folder: Physics (casts, settings) is the public face; Rigidbody and the colliders are the
+// components; internal/Physics3DWorld is the Bullet world behind them, the only file that
+// includes Bullet's headers. Transforms reach the world as in 2D: observed, queued, synced once.
 #include <limits>
 
 #include "engine/core/Math.h"

@@ -4,6 +4,12 @@
 // first, then the screen cameras by depth, then the overlay (the user interface) on top.
 // Headless runs use a backend that draws nothing but keeps every count, so tests can ask what
 // a camera would show.
+//
+// This folder: what to draw above how to draw it. Renderer, Camera, Material, Mesh, Particles and
+// Light are the scene side; RenderWorld.cpp registers renderers and runs the frame, RenderPass.cpp
+// turns one camera's view into batches (culling, looks, grouping, order). Backend.h is the
+// interface below; HeadlessBackend draws nothing, gl/ is the OpenGL backend, one pass or resource
+// kind per file (see gl/GLBackendImpl.h).
 #include <functional>
 #include <memory>
 #include <string>
