@@ -44,13 +44,13 @@ void Block::OnCreate() {
     BlockBase::OnCreate();
     if (_rigidbody) _rigidbody->SetGravityScale(0);
     // A copy of a resting block starts its own rest afresh.
-    _rest = false;
+    EndRest();
     GetTransform().Subscribe(this);
     if (engine::Rigidbody2D* body = _rigidbody.Get()) body->SetListener(this);
 }
 
 void Block::OnEnable() {
-    _rest = false;
+    EndRest();
     ++_moves;
 }
 
@@ -63,12 +63,12 @@ void Block::OnDestroy() {
 
 // The partner's step reads this block's placement, so a move ends both rests.
 void Block::OnTransformChanged() {
-    _rest = false;
+    EndRest();
     ++_moves;
-    if (Block* partner = _connectedBlock.Get()) partner->_rest = false;
+    if (Block* partner = _connectedBlock.Get()) partner->EndRest();
 }
 
-void Block::OnBodyChanged() { _rest = false; }
+void Block::OnBodyChanged() { EndRest(); }
 
 void Block::RemapRefs(engine::RefRemapper& r) {
     BlockBase::RemapRefs(r);
@@ -83,7 +83,7 @@ void Block::SetKinematic(bool kinematic) {
 }
 
 void Block::Init(const BlockInitData& data) {
-    _rest = false;
+    EndRest();
     GetTransform().SetRotation(engine::Euler(0, 0, static_cast<float>(engine::Random::Range(0, 3) * 90)));
     BlockBase::Init(data.GridPosition);
     const float s = LevelScale();
@@ -126,7 +126,7 @@ bool Block::ApplyColor(const engine::MaterialPtr& colorMaterial) {
 }
 
 void Block::StartDrag(Vec2 position, bool overideByConnected) {
-    _rest = false;
+    EndRest();
     if (!overideByConnected) {
         if (IsDrag) return;
         IsDrag = true;
@@ -158,7 +158,7 @@ void Block::Drag(Vec2 position, Vec2& connectPoint) {
 }
 
 void Block::EndDrag(bool overideByConnected) {
-    _rest = false;
+    EndRest();
     if (!overideByConnected) {
         if (!IsDrag) return;
         IsDrag = false;
@@ -290,32 +290,6 @@ bool Block::CheckConnectToBlock() const {
     return clear && reachesPartner;
 }
 
-namespace {
-void PrefetchBytes(const void* p, size_t bytes) {
-#if defined(__GNUC__)
-    const char* c = static_cast<const char*>(p);
-    for (size_t i = 0; i < bytes; i += 64) __builtin_prefetch(c + i);
-#else
-    (void)p;
-    (void)bytes;
-#endif
-}
-}  // namespace
-
-void Block::OnPrefetch() const {
-    const Block* partner = _connectedBlock.Raw();
-    if (_rest) {
-        // A resting step reads only the partner's drag state and its link back.
-        if (partner) {
-            PrefetchBytes(&partner->IsDrag, 1);
-            PrefetchBytes(&partner->_connectedBlock, 1);
-        }
-        return;
-    }
-    if (partner) PrefetchBytes(partner, sizeof(Block));
-    if (const engine::Rigidbody2D* body = _rigidbody.Raw()) PrefetchBytes(body, sizeof(engine::Rigidbody2D));
-}
-
 void Block::OnUpdate() {
     Block* partner = _connectedBlock.Get();
     if (!_isMain) ConnectToBlock = partner && partner->ConnectToBlock;
@@ -349,7 +323,7 @@ void Block::TakeRest() {
 
 void Block::OnPhysicsStep() {
     if (_rest && RestsStill()) return;
-    _rest = false;
+    EndRest();
     if (!_inited || !_rigidbody) return;
     Block* partner = _connectedBlock.Get();
     if (!partner) return;

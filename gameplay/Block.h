@@ -36,8 +36,7 @@ public:
     // taken once, the first time a block needs it.
     static float SCREEN_DRAG_DISTANCE();
 
-    // What a resting step reads comes first, together with the base's drag state just before
-    // it: on a big board a resting block's step then reads two or three cache lines.
+    // What a step reads of the pair: the distance and direction, the connection, the magnet.
     float CurrentDistance = 0;
     // Direction of the body's velocity after the last physics step, z = 0.
     engine::Vec3 LastDirection{0, 0, 0};
@@ -128,8 +127,6 @@ protected:
     void OnDestroy() override;
     void OnUpdate() override;
     void OnPhysicsStep() override;
-    // The partner and the body the steps read, fetched ahead: on a big board they are cold.
-    void OnPrefetch() const override;
 
 private:
     // A block resting on its cell asks the same of the same state every step: once its body
@@ -139,7 +136,9 @@ private:
     // write to what the step reads ends it; until then a step is that one addition. On a big
     // board this spares every resting block its partner's placement, its body and its curve.
     bool RestsStill();
+    // The only two places the rest begins and ends.
     void TakeRest();
+    void EndRest() { _rest = false; }
     void OnTransformChanged() override;
     void OnBodyChanged() override;
 
