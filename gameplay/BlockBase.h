@@ -33,6 +33,7 @@ public:
     // x and y of the block's world position; setting it puts the block on the board plane.
     engine::Vec2 Position() const;
     void SetPosition(const engine::Vec2& position);
+    float VelocityMagnitude() const;
     bool LinkedToGrid() const { return _onDefaultPosition; }
     engine::Collider2D* Collider() const { return _collider.Get(); }
     engine::Rigidbody2D* Rigidbody() const { return _rigidbody.Get(); }
