@@ -50,8 +50,18 @@ public:
     template <class Visit>
     void TakeChanged(Visit&& visit) {
         if (changed_.empty()) return;
-        std::sort(changed_.begin(), changed_.end(), [](const T* a, const T* b) { return a->index_ < b->index_; });
-        taking_.swap(changed_);
+        if (changed_.size() * 8 < all_.size()) {
+            // A few: sorting them is cheap.
+            std::sort(changed_.begin(), changed_.end(), [](const T* a, const T* b) { return a->index_ < b->index_; });
+            taking_.swap(changed_);
+        } else {
+            // Many (a board's worth moved in one step): one pass down the list in its order
+            // costs less than sorting members scattered over the heap.
+            taking_.clear();
+            for (T* member : all_)
+                if (member->pending_) taking_.push_back(member);
+            changed_.clear();
+        }
         for (T* member : taking_) member->pending_ = false;
         for (T* member : taking_) visit(member);
         taking_.clear();
