@@ -168,17 +168,22 @@ TEST(IncludeGraph, PhysicsLibrariesStayInsideThePhysicsModules) {
     EXPECT_TRUE(leaks.empty()) << "physics library headers outside the physics modules' internals:" << all;
 }
 
-// app -> content -> the game -> engine, platform; the engine and the platform know neither the
-// game nor each other.
+// app -> content -> the game -> engine, platform -> engine/io; the engine and the platform know
+// neither the game nor each other, and share only the bounded file reads below both.
 TEST(IncludeGraph, LayersPointOneWay) {
-    const std::map<std::string, int> layer = {{"engine", 0}, {"platform", 0}, {"core", 1},     {"gameplay", 1},
-                                              {"services", 1}, {"presentation", 1}, {"lib", 1}, {"content", 2},
-                                              {"tools", 3},  {"app", 3}};
+    const std::map<std::string, int> layer = {{"engine/io", -1}, {"engine", 0},   {"platform", 0},
+                                              {"core", 1},       {"gameplay", 1}, {"services", 1},
+                                              {"presentation", 1}, {"lib", 1},    {"content", 2},
+                                              {"tools", 3},      {"app", 3}};
+    auto layerOf = [](const std::string& file) {
+        const std::string top = fs::path(file).begin()->generic_string();
+        return file.rfind("engine/io/", 0) == 0 ? std::string("engine/io") : top;
+    };
     std::vector<std::string> wrong;
     for (const auto& [file, targets] : SourceTree().includes) {
-        const std::string from = fs::path(file).begin()->generic_string();
+        const std::string from = layerOf(file);
         for (const std::string& target : targets) {
-            const std::string to = fs::path(target).begin()->generic_string();
+            const std::string to = layerOf(target);
             if (from == to) continue;
             if (layer.at(to) >= layer.at(from) && !(layer.at(from) == 1 && layer.at(to) == 1))
                 wrong.push_back(file + " -> " + target);
