@@ -22,7 +22,6 @@
 #include "engine/input/Input.h"
 #include "engine/physics2d/Collider2D.h"
 #include "engine/physics2d/Physics2D.h"
-#include "engine/physics2d/Physics2DWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
 #include "gameplay/Block.h"
