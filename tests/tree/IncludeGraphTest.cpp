@@ -12,7 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <regex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -44,6 +44,27 @@ std::string EngineModule(const std::string& file) {
     return it == p.end() ? std::string() : "engine/" + it->generic_string();
 }
 
+struct Include {
+    bool quoted;       // "..." rather than <...>
+    std::string path;
+};
+
+// The include a line names, if it is one: `#include "a/b.h"` or `# include <b>`, with blanks
+// allowed around the hash. Read by hand: GCC 12's <regex> trips its own uninitialised-use warning
+// in the sanitizer build.
+std::optional<Include> IncludeOn(const std::string& line) {
+    size_t i = line.find_first_not_of(" \t");
+    if (i == std::string::npos || line[i] != '#') return std::nullopt;
+    i = line.find_first_not_of(" \t", i + 1);
+    if (i == std::string::npos || line.compare(i, 7, "include") != 0) return std::nullopt;
+    i = line.find_first_not_of(" \t", i + 7);
+    if (i == std::string::npos || (line[i] != '"' && line[i] != '<')) return std::nullopt;
+    const char close = line[i] == '"' ? '"' : '>';
+    const size_t end = line.find(close, i + 1);
+    if (end == std::string::npos || end == i + 1) return std::nullopt;
+    return Include{close == '"', line.substr(i + 1, end - i - 1)};
+}
+
 Tree ReadTree(const fs::path& root) {
     Tree tree;
     std::set<std::string> files;
@@ -55,20 +76,19 @@ Tree ReadTree(const fs::path& root) {
                 files.insert(fs::relative(entry.path(), root).generic_string());
         }
     }
-    const std::regex quoted(R"re(^\s*#\s*include\s*"([^"]+)")re");
-    const std::regex angled(R"re(^\s*#\s*include\s*<([^>]+)>)re");
     for (const std::string& file : files) {
         std::ifstream in(root / file);
         std::string line;
         auto& out = tree.includes[file];
         while (std::getline(in, line)) {
-            std::smatch m;
-            if (std::regex_search(line, m, quoted)) {
-                const std::string beside = (fs::path(file).parent_path() / m[1].str()).lexically_normal().generic_string();
+            const std::optional<Include> inc = IncludeOn(line);
+            if (!inc) continue;
+            if (inc->quoted) {
+                const std::string beside = (fs::path(file).parent_path() / inc->path).lexically_normal().generic_string();
                 if (files.count(beside)) out.insert(beside);
-                else if (files.count(m[1].str())) out.insert(m[1].str());
-            } else if (std::regex_search(line, m, angled)) {
-                tree.systemIncludes[file].push_back(m[1].str());
+                else if (files.count(inc->path)) out.insert(inc->path);
+            } else {
+                tree.systemIncludes[file].push_back(inc->path);
             }
         }
     }
@@ -153,7 +173,11 @@ TEST(IncludeGraph, NoTwoUnitsLeanOnEachOther) {
 }
 
 TEST(IncludeGraph, PhysicsLibrariesStayInsideThePhysicsModules) {
-    const std::regex physics(R"(^(box2d/|btBulletDynamicsCommon|BulletCollision/|BulletDynamics/|LinearMath/))");
+    const auto physics = [](const std::string& inc) {
+        for (const char* prefix : {"box2d/", "btBulletDynamicsCommon", "BulletCollision/", "BulletDynamics/", "LinearMath/"})
+            if (inc.rfind(prefix, 0) == 0) return true;
+        return false;
+    };
     std::vector<std::string> leaks;
     for (const auto& [file, includes] : SourceTree().systemIncludes) {
         const bool internal = file.rfind("engine/physics2d/", 0) == 0 || file.rfind("engine/physics3d/", 0) == 0;
@@ -161,7 +185,7 @@ TEST(IncludeGraph, PhysicsLibrariesStayInsideThePhysicsModules) {
         // Sources of the physics modules use the libraries; their headers may only in internal/.
         const bool allowed = internal && (!header || file.find("/internal/") != std::string::npos);
         for (const std::string& inc : includes)
-            if (std::regex_search(inc, physics) && !allowed) leaks.push_back(file + " includes <" + inc + ">");
+            if (physics(inc) && !allowed) leaks.push_back(file + " includes <" + inc + ">");
     }
     std::string all;
     for (const std::string& l : leaks) all += "\n  " + l;
@@ -195,6 +219,16 @@ TEST(IncludeGraph, LayersPointOneWay) {
 }
 
 // The check itself: a hand-made knot is found, and a one-way chain is not.
+// The checks above pass on a tree read as empty: make sure the reader sees both kinds of include.
+TEST(IncludeGraph, ReadsBothKindsOfInclude) {
+    const Tree& tree = SourceTree();
+    EXPECT_TRUE(tree.includes.at("gameplay/Block.cpp").count("gameplay/Block.h"));
+    const auto& system = tree.systemIncludes.at("engine/physics2d/internal/Physics2DWorld.h");
+    EXPECT_NE(std::find(system.begin(), system.end(), "box2d/box2d.h"), system.end());
+    EXPECT_EQ(IncludeOn("  #  include \"a/b.h\" // why")->path, "a/b.h");
+    EXPECT_FALSE(IncludeOn("// #include \"a.h\"").has_value());
+}
+
 TEST(IncludeGraph, FindsAKnotAndOnlyAKnot) {
     EXPECT_EQ(Knots({{"a", {"b"}}, {"b", {"c"}}, {"c", {"a"}}, {"d", {"a"}}}),
               (std::vector<std::vector<std::string>>{{"a", "b", "c"}}));
