@@ -77,7 +77,11 @@ bool ProbeWav(const std::vector<unsigned char>& b, int& frequency, int& channels
             length = static_cast<double>(bytes / static_cast<size_t>(blockAlign)) / frequency;
             return true;
         }
-        at += 8 + size + (size & 1);
+        // Counted in size_t: a chunk size near 4 GiB wraps a 32-bit sum to nothing, and the
+        // loop would stand on the same chunk for ever.
+        const size_t step = 8 + static_cast<size_t>(size) + (size & 1);
+        if (step > b.size() - at) break;
+        at += step;
     }
     error = haveFormat ? "WAVE file has no data chunk" : "WAVE file has no format chunk";
     return false;

@@ -95,6 +95,23 @@ TEST_F(AudioEngineTest, ClipsLoadByNameAndBadFilesWarnOnceNamingTheFile) {
     EXPECT_NE(warnings[3].find("../outside"), std::string::npos) << warnings[3];
 }
 
+// A chunk whose size is near 4 GiB once wrapped the walk over the chunks back onto itself: the
+// probe hung for ever (found by fuzzing). It must refuse the file at once.
+TEST_F(AudioEngineTest, AChunkSizeNearFourGigabytesIsRefusedNotWalkedForEver) {
+    auto u32 = [](std::string& s, uint32_t v) { for (int i = 0; i < 4; ++i) s += char(v >> (8 * i) & 0xFF); };
+    std::string wav = "RIFF";
+    u32(wav, 100);
+    wav += "WAVEjunk";
+    u32(wav, 0xFFFFFFF7u);  // 8 + size + pad wraps a 32-bit sum to exactly 0
+    wav += std::string(16, '\0');
+    Write("Sounds/Wrapped.wav", wav);
+    int frequency = 0, channels = 0;
+    double length = 0;
+    std::string error;
+    EXPECT_FALSE(engine::AudioClip::Probe(root_ / "Sounds/Wrapped.wav", frequency, channels, length, error));
+    EXPECT_NE(error.find("no format chunk"), std::string::npos) << error;
+}
+
 TEST_F(AudioEngineTest, SourcesPlayFromTheStartAndOneShotsOverlap) {
     auto longClip = engine::AudioClip::Silent("Long", 1.0);
     auto blip = engine::AudioClip::Silent("Blip", 0.1);
