@@ -73,6 +73,9 @@ int OpenRegular(const fs::path& path, int flags, mode_t mode, struct stat& st, s
     return fd;
 }
 
+
+}  // namespace
+
 bool WriteAll(int fd, std::string_view text, int& err) {
     const char* p = text.data();
     size_t left = text.size();
@@ -88,8 +91,6 @@ bool WriteAll(int fd, std::string_view text, int& err) {
     }
     return true;
 }
-
-}  // namespace
 
 size_t MaxFileBytes(FilePurpose purpose) {
     switch (purpose) {

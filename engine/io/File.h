@@ -45,4 +45,8 @@ bool AppendToFile(const std::filesystem::path& path, std::string_view text, std:
 // full disk is a failure, not a file cut short. Not atomic; saves use platform::WriteFileAtomic.
 bool WriteToFile(const std::filesystem::path& path, std::string_view bytes, std::string& error);
 
+// Writes all of `text` to an open descriptor, resuming after interruptions and short writes;
+// false with `err` set to the failing errno.
+bool WriteAll(int fd, std::string_view text, int& err);
+
 }  // namespace engine

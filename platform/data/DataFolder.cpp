@@ -1,5 +1,7 @@
 #include "platform/data/DataFolder.h"
 
+#include "engine/io/File.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -37,23 +39,6 @@ std::string Quoted(const fs::path& p) {
 }
 
 std::string Cause(int err) { return std::strerror(err); }
-
-// Writes all of `text`, resuming after interruptions and short writes.
-bool WriteAll(int fd, std::string_view text, int& err) {
-    const char* p = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            err = errno;
-            return false;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    return true;
-}
 
 // The temporary name of one writer process: a killed writer leaves its file behind, and the next
 // writer clears those of processes that no longer run.
@@ -162,7 +147,7 @@ bool WriteFileAtomic(const fs::path& path, std::string_view text, std::string& e
         return false;
     }
     int err = 0;
-    bool ok = WriteAll(fd, text, err);
+    bool ok = engine::WriteAll(fd, text, err);
     if (ok && ::fsync(fd) != 0) {
         err = errno;
         ok = false;
