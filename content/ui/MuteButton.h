@@ -1,6 +1,7 @@
 #pragma once
 // The game screen's sound button: a tap mutes or unmutes every sound (the audio service's Mute),
-// and its icon shows which, also when the M key or --mute changed it.
+// and its icon shows which, also when the M key or --mute changed it. The icon follows the audio
+// service's mute announcements instead of asking every frame.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
@@ -21,10 +22,15 @@ public:
 
 protected:
     void OnCreate() override;
+    void OnEnable() override;
     void OnDestroy() override;
-    void OnLateUpdate() override;
 
 private:
+    // Subscribes once an audio service exists (the button may be made before it) and shows its
+    // flag as it is now.
+    void Listen();
+    void ShowMuted(bool muted);
+
     int _shown = -1;  // the icon shown: 0 sound on, 1 muted, -1 not yet set
 };
 

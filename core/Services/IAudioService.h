@@ -2,6 +2,8 @@
 // Named sound sources, music and effects, mute and the mixer.
 #include <string>
 
+#include "engine/events/Event.h"
+
 class AudioServiceData;
 namespace engine {
 class AudioSource;
@@ -26,6 +28,8 @@ public:
     virtual void SetActiveSnapshot(const std::string& name, float time) = 0;
     virtual bool Mute() const = 0;
     virtual void SetMute(bool mute) = 0;
+    // Raised with the new flag whenever mute really changes (not on a write of the same flag).
+    virtual engine::EventSource<bool>& OnMuteChanged() = 0;
     virtual void Clear() = 0;
     virtual int GetSourceId(const engine::AudioSource* source) const = 0;
     virtual void InitAudioObject() = 0;

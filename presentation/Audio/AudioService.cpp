@@ -15,7 +15,7 @@ namespace ext = Tarvo::Utils::ExtensionMethods;
 
 void AudioService::OnCreate() {
     Instance = this;
-    _mute = StartMuted;
+    _mute.SetSilent(StartMuted);
     ServicesEvents::OnSceneLoaded += engine::Bind(this, &AudioService::SceneLoaded);
 }
 
@@ -45,7 +45,7 @@ void AudioService::InitAudioObject() {
     auto standard = [this](const char* name, const std::shared_ptr<engine::AudioMixerGroup>& group) {
         engine::AudioSource* source = NewSource(name);
         source->SetOutput(group);
-        source->SetMute(_mute);
+        source->SetMute(_mute.Value());
         return source;
     };
     _musicSource = standard(MUSIC_SOURCE_NAME, _musicGroup);
@@ -150,7 +150,9 @@ void AudioService::SetActiveSnapshot(const std::string& name, float time) {
 }
 
 void AudioService::SetMute(bool mute) {
-    _mute = mute;
+    // Every write reaches the sources (one made since the last write takes it too); listeners
+    // hear only real changes.
+    _mute.SetValue(mute);
     for (const auto& ref : _audioSources)
         if (engine::AudioSource* source = ref.Get()) source->SetMute(mute);
 }

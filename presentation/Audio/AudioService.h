@@ -15,6 +15,7 @@
 #include "core/Services/ServiceSlot.h"
 #include "engine/core/Component.h"
 #include "engine/routine/Routine.h"
+#include "lib/Observables/Observable.h"
 
 namespace engine {
 class AudioClip;
@@ -54,8 +55,9 @@ public:
     void PlayFX(AudioServiceData& data, float delay) override;
     void SetFloatParam(const std::string& name, float value) override;
     void SetActiveSnapshot(const std::string& name, float time) override;
-    bool Mute() const override { return _mute; }
+    bool Mute() const override { return _mute.Value(); }
     void SetMute(bool mute) override;
+    engine::EventSource<bool>& OnMuteChanged() override { return _mute.OnUpdatedEvent; }
     void Clear() override;
     int GetSourceId(const engine::AudioSource* source) const override;
     void InitAudioObject() override;
@@ -78,7 +80,7 @@ private:
 
     std::vector<engine::Ref<engine::AudioSource>> _audioSources;
     engine::Ref<engine::SceneObject> _audioObject;
-    bool _mute = false;
+    Tarvo::Utils::Observable<bool> _mute{false};
     engine::Ref<engine::AudioSource> _musicSource;
     engine::Ref<engine::AudioSource> _sfxSource;
 };

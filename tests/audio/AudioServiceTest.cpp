@@ -157,6 +157,17 @@ TEST_F(AudioServiceTest, MuteCarriesAcrossASceneLoadToTheStandardSourcesOnly) {
     EXPECT_FALSE(Source("SFX")->Mute());
 }
 
+// The sound button follows these announcements instead of asking every frame.
+TEST_F(AudioServiceTest, MuteIsAnnouncedOncePerRealChange) {
+    LoadScene();
+    std::vector<bool> heard;
+    service_->OnMuteChanged() += engine::Delegate<bool>::Make(&heard, 0, [&](bool m) { heard.push_back(m); });
+    service_->SetMute(true);
+    service_->SetMute(true);
+    service_->SetMute(false);
+    EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+}
+
 TEST_F(AudioServiceTest, MusicAndEffectsPlayOnTheirSourcesAtTheRecordsVolume) {
     LoadScene();
     AudioServiceData music = Sound(1, Method::Default, 0.6f);

@@ -25,7 +25,12 @@ struct Listener {
         g_calls.push_back(name + " adds");
         ev->Add(Bind(this, &Listener::Hear));
     }
+    void RemoveOther() {
+        g_calls.push_back(name + " removes");
+        ev->Remove(Bind(other, &Listener::Hear));
+    }
     void Fail() { throw std::runtime_error("handler failed"); }
+    Listener* other = nullptr;
 };
 
 struct Base {
@@ -47,6 +52,7 @@ struct Step {
 TEST(EventTest, HandlerListSemantics) {
     Event<> ev;
     Listener a{"a", &ev}, b{"b", &ev};
+    a.other = &b;
     struct Case {
         const char* name;
         std::vector<Step> steps;
@@ -76,6 +82,10 @@ TEST(EventTest, HandlerListSemantics) {
          {{Step::Add, &a, &Listener::AddAnother}, {Step::Raise, nullptr, nullptr},
           {Step::Remove, &a, &Listener::AddAnother}, {Step::Raise, nullptr, nullptr}},
          {"a adds", "a"}},
+        {"a handler removed by another mid-raise still runs in that raise, not the next",
+         {{Step::Add, &a, &Listener::RemoveOther}, {Step::Add, &b, &Listener::Hear},
+          {Step::Raise, nullptr, nullptr}, {Step::Raise, nullptr, nullptr}},
+         {"a removes", "b", "a removes"}},
     };
     for (const Case& c : cases) {
         ev.Clear();
