@@ -2,6 +2,7 @@
 
 #include "content/LevelScene.h"
 
+#include "core/GORegistry/GORegistry.h"
 #include "core/Startup/RuntimeInit.h"
 #include "services/VeltoApp.h"
 
@@ -19,6 +20,8 @@ std::vector<engine::BuildEntry> BuildList() {
 void RegisterBuild() {
     engine::SceneManager& scenes = engine::SceneManager::Get();
     scenes.SetBuildList(BuildList());
+    // The object registry first: it must see every unload from the first scene on.
+    scenes.AddBeforeFirstScene(Tarvo::Utils::GORegistry::Init);
     scenes.AddBeforeFirstScene(VeltoApp::init);
     scenes.AddAfterFirstScene(RuntimeInit::Init);
 }

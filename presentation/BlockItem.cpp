@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/Configs/Configs.h"
+#include "core/GORegistry/GORegistry.h"
 #include "engine/physics3d/Collider.h"
 #include "engine/physics3d/Rigidbody.h"
 #include "engine/random/Random.h"
@@ -99,6 +100,8 @@ engine::Routine BlockItem::InitScaleRoutine(BlockItemInitData data) {
     } while (lerp < 1);
 }
 
+void BlockItem::OnDisable() { Tarvo::Utils::GORegistry::Get<BlockItem>().Remove(this); }
+
 engine::Routine BlockItem::MoveToBarRoutine(engine::Ref<BarItem> barItem) {
     const GameConfig& config = Config();
     const engine::Camera* camera = engine::Camera::Main();
@@ -111,6 +114,7 @@ engine::Routine BlockItem::MoveToBarRoutine(engine::Ref<BarItem> barItem) {
         camera->ScreenToWorldPoint(barItem->Position() + Vec3(0, 0, 1) * config.BlockItemTargetCameraDistance);
     const Vec3 targetScale = config.BlockItemTargetScale;
 
+    Tarvo::Utils::GORegistry::Get<BlockItem>().Add(this);
     co_await engine::Seconds(engine::Random::Range(0.25f, 0.45f));
 
     engine::Transform& t = GetTransform();

@@ -2,7 +2,9 @@
 // The item a pair carries: a small model with a 3D body. Inside a block it is only shown (no
 // physics, no collisions). When the pair merges, a fresh copy springs out of the merge point with
 // a kick towards the camera, grows in, and then flies under a damped pull to the pair's slot of
-// the collected-items bar, where it disappears and the slot plays its collected animation.
+// the collected-items bar, where it disappears and the slot plays its collected animation. An item
+// in flight is registered in the object registry, so others can tell whether items are still on
+// their way to the bar.
 #include "core/Configs/GameConfig.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -37,6 +39,8 @@ public:
 
 protected:
     void OnCreate() override { FindParts(); }
+    // A flight ends when the item is hidden, however that comes about.
+    void OnDisable() override;
 
 private:
     void FindParts();

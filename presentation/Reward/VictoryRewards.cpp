@@ -1,6 +1,9 @@
 #include "presentation/Reward/VictoryRewards.h"
 
+#include "core/GORegistry/GORegistry.h"
 #include "core/Services/Services.h"
+#include "engine/time/Time.h"
+#include "presentation/BlockItem.h"
 #include "presentation/UI/GameUI.h"
 #include "presentation/UI/Screens.h"
 
@@ -10,6 +13,11 @@ void VictoryRewards::GameVictoryEvent() {
 
 engine::Routine VictoryRewards::Fly() {
     co_await engine::Seconds(_startDelay);
+    // Items still flying into the bar land first, so that each icon leaves a slot that already
+    // shows its item; a second at most, should one never arrive.
+    for (float waited = 0; waited < 1 && Tarvo::Utils::GORegistry::Get<BlockItem>().Count() > 0;
+         waited += engine::Time::DeltaTime())
+        co_await engine::NextFrame();
     IUIController* ui = Services::UI();
     if (!ui || !_rewardUI) co_return;
     const GameUI* game = ui->Get<GameUI>();
