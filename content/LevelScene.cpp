@@ -74,16 +74,31 @@ void ShowRefused(const std::string& source) {
 }
 
 // The level's camera: the board lies on z = 0 and is seen straight on from the front.
+//
+// From far off, through a narrow view: the finger's point on the board is taken at the picked
+// block's distance from the camera, which for a block off the screen's middle lies beyond the
+// board's plane, so the point (and the block with it) sits farther out than the finger. From 10
+// units a block three units off the middle stood a tenth of a cell off the finger for good; from
+// 30 units it is a hundredth. The view angles give the board the same size on screen as the
+// fit's defaults do from 10 units.
+constexpr float CAMERA_DISTANCE = 30;
+
+float SameFramingFov(float degreesFromTen) {
+    return 2 * glm::degrees(std::atan(std::tan(glm::radians(degreesFromTen) * 0.5f) * 10 / CAMERA_DISTANCE));
+}
+
 void CreateCamera() {
     engine::SceneObject* cameraObject = engine::CreateObject("Main Camera");
-    cameraObject->GetTransform().SetPosition({0, 0, -10});
+    cameraObject->GetTransform().SetPosition({0, 0, -CAMERA_DISTANCE});
     auto* camera = cameraObject->AddComponent<engine::Camera>();
     camera->IsMain = true;
-    camera->SetFieldOfView(40);
+    camera->SetFieldOfView(SameFramingFov(40));
     // A soft sky behind the board rather than a flat colour.
     camera->ClearFlags = engine::CameraClear::Sky;
     // Fitted to the phone's shape, and kept whole between the bar and the hint on any window.
-    cameraObject->AddComponent<AdaptiveCameraFOV>();
+    auto* fit = cameraObject->AddComponent<AdaptiveCameraFOV>();
+    fit->_referenseMinFieldOfView = SameFramingFov(fit->_referenseMinFieldOfView);
+    fit->_referenseMaxFieldOfView = SameFramingFov(fit->_referenseMaxFieldOfView);
     cameraObject->AddComponent<BoardFit>();
 }
 

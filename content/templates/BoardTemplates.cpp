@@ -150,7 +150,14 @@ void BuildLink(engine::SceneObject& root) {
     link->_minDistance = 1;
     // Strain shows late and then quickly, as a cord that is nearly taut.
     link->_pullCurve = engine::AnimationCurve::EaseInOut(0, 0, 1, 1);
-    root.AddComponent<LinkStrain>()->_link = link;
+    auto* strain = root.AddComponent<LinkStrain>();
+    strain->_link = link;
+    // Full heat once the finger is a third of a cell past where the link holds the block: a
+    // held block stops dead while the finger goes on, so the link shows it within a few frames of
+    // an ordinary drag, while a free block, two frames behind the finger at most, never lags that
+    // far along its link.
+    strain->_lagFrom = 0.06f;
+    strain->_lagFull = 0.35f;
 }
 
 void BuildCorridorHint(engine::SceneObject& root) {
