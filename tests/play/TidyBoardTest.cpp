@@ -102,5 +102,51 @@ TEST_F(TidyBoardTest, ADraggedBlockTheLinkLeavesFreeStaysUnderTheFinger) {
     Release(block->Position());
 }
 
+
+// How deep two shown blocks of different pairs sink into each other, in cells: their boxes are
+// 0.9 of a cell across, so blocks side by side in their cells are 0.1 apart.
+float Sunk(const BlockBase& a, const BlockBase& b, float s) {
+    const Vec2 d = glm::abs(a.Position() - b.Position()) / s;
+    return std::min(0.9f - d.x, 0.9f - d.y);
+}
+
+TEST_F(TidyBoardTest, APartnerPulledAlongIsStoppedByRestingBlocksThatStandAsWalls) {
+    // Each block of the full board pulled up and away over the edge: its partner in the other
+    // row is pulled after it into the resting blocks between them, and stops against them rather
+    // than sinking through. (With rests that a push can move, the partner sinks a third of a
+    // cell deep into them.)
+    const GridPosition dragged[] = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}};
+    for (const GridPosition g : dragged) {
+        SCOPED_TRACE(CellText(g));
+        SetUp();
+        content::RestingBlocksStand() = true;
+        Play(FullBoard());
+        Frames(3);
+        const float s = sequence->LevelScaleFactor;
+        Block* block = At(g);
+        const Vec2 from = block->Position();
+        const Vec2 to = from + Vec2(g.x == 1 ? 0.5f : (g.x == 0 ? -1.2f : 1.2f), g.y == 0 ? 2.0f : -2.0f) * s;
+        float deepest = 0;
+        Touch(TouchPhase::Began, from);
+        Frames(1);
+        for (int i = 1; i <= 50; ++i) {
+            Touch(TouchPhase::Moved, from + (to - from) * std::min(1.0f, static_cast<float>(i) / 20));
+            Frames(1);
+            for (const GridPosition a : sequence->GridPositions())
+                for (const GridPosition b : sequence->GridPositions()) {
+                    const Block* x = At(a);
+                    const Block* y = At(b);
+                    if (x == y || x->ConnectedBlock() == y || x->ConnectToBlock || y->ConnectToBlock) continue;
+                    if (!Shown(x) || !Shown(y)) continue;
+                    deepest = std::max(deepest, Sunk(*x, *y, s));
+                }
+        }
+        Release(to);
+        EXPECT_LT(deepest, 0.15f) << "a block sank into another of another pair";
+        content::RestingBlocksStand() = false;
+        TearDown();
+    }
+}
+
 }  // namespace
 }  // namespace playtest
