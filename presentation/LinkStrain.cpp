@@ -1,6 +1,7 @@
 #include "presentation/LinkStrain.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/SceneObject.h"
 #include "engine/render/Material.h"
@@ -49,6 +50,33 @@ float LinkStrain::HoldNow() const {
     return std::clamp((lag - _lagFrom) / (_lagFull - _lagFrom), 0.0f, 1.0f);
 }
 
+int LinkStrain::Rank() const {
+    const Link* link = _link.Get();
+    const Block* first = link ? link->_firstBlock.Get() : nullptr;
+    if (!first) return 0;
+    const GridPosition cell = first->StartGridPosition;
+    return ((cell.y * 3 + cell.x) % 4 + 4) % 4;
+}
+
+void LinkStrain::OnLateUpdate() {
+    Link* link = _link.Get();
+    if (!link || !link->_inited) return;
+    const Block* first = link->_firstBlock.Get();
+    const Block* second = link->_secondBlock.Get();
+    if (!first || !second) return;
+    const float lift = first->IsDrag || second->IsDrag ? _dragLift : _liftStep * static_cast<float>(Rank());
+    const float z = -(link->BoneOffset() + lift) * LevelScale();
+    // Only a bone the link has laid out again is moved: a board at rest moves no transform.
+    for (const engine::Ref<engine::SceneObject>& bone : link->_bones)
+        if (engine::SceneObject* b = bone.Get()) {
+            engine::Transform& t = b->GetTransform();
+            Vec3 p = t.Position();
+            if (std::abs(p.z - z) < 1e-5f) continue;
+            p.z = z;
+            t.SetPosition(p);
+        }
+}
+
 void LinkStrain::OnUpdate() {
     Link* link = _link.Get();
     if (!link || !link->_inited) return;
@@ -61,8 +89,7 @@ void LinkStrain::OnUpdate() {
     _held += (target - _held) * std::min(1.0f, engine::Time::DeltaTime() * 14.0f);
     if (std::abs(_held - target) < 1e-3f) _held = target;
     const bool dragged = first->IsDrag || second->IsDrag;
-    const GridPosition cell = first->StartGridPosition;
-    const float rest = 1.0f + _thicknessStep * static_cast<float>((cell.y * 3 + cell.x) % 4);
+    const float rest = 1.0f + _thicknessStep * static_cast<float>(Rank());
     const float thickness = std::max(rest, dragged ? _dragThickness : 0.0f) + (_heldThickness - 1.0f) * _held;
     if (_tinted && _held == _shownHeld && thickness == _shownThickness) return;
 

@@ -33,6 +33,11 @@ public:
     // the board; a dragged pair's link is at least `_dragThickness` thick.
     float _thicknessStep = 0.08f;
     float _dragThickness = 1.35f;
+    // Where links cross, the nearer one is drawn over the other: resting links stand in front of
+    // the board by their pair's place (the thicker in front), `_liftStep` apart (in cells); a
+    // dragged pair's link comes `_dragLift` forward, over every other.
+    float _liftStep = 0.015f;
+    float _dragLift = 0.08f;
 
     // 0 (no pull against the link) to 1 (held back hard); eased over a few frames.
     float Held() const { return _held; }
@@ -43,8 +48,13 @@ public:
 
 protected:
     void OnUpdate() override;
+    // After the link has laid its bones out for the frame.
+    void OnLateUpdate() override;
 
 private:
+    // 0 to 3: the link's place among the resting ones, by its pair's place on the board.
+    int Rank() const;
+
     float _held = 0;
     float _shownHeld = -1;
     float _shownThickness = -1;

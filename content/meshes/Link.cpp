@@ -16,6 +16,10 @@ namespace {
 
 constexpr float kCord = 0.034f;
 constexpr float kBead = 0.085f;
+// The dark edge of the cord and the beads: how much wider than they are, and its colour.
+constexpr float kEdge = 1.9f;
+constexpr float kBeadEdge = 1.28f;
+const Color kEdgeColor{0.16f, 0.13f, 0.2f, 1};
 
 float BoneX(int i) { return static_cast<float>(i) / static_cast<float>(kLinkBones - 1); }
 
@@ -82,7 +86,39 @@ engine::MeshPtr LinkMesh() {
             beads.emplace_back(start, m->vertices.size());
         }
 
-        // Strain: the cord thins to 55%, beads shrink to 72%, flatter along the link.
+        // A dark edge behind the cord and around each bead, flat and facing the camera: where
+        // links cross, the one in front is told from the one behind by its edge.
+        const Vec3 up(0, 1, 0);
+        const size_t edgeStart = m->vertices.size();
+        {
+            const float y = -kCord * 1.1f, w = kCord * kEdge;
+            const uint32_t a = b.Vertex({BoneX(0), y, -w}, up, Vec2(0.5f), kEdgeColor);
+            const uint32_t c = b.Vertex({BoneX(0), y, w}, up, Vec2(0.5f), kEdgeColor);
+            const uint32_t d = b.Vertex({BoneX(kLinkBones - 1), y, w}, up, Vec2(0.5f), kEdgeColor);
+            const uint32_t e = b.Vertex({BoneX(kLinkBones - 1), y, -w}, up, Vec2(0.5f), kEdgeColor);
+            b.Quad(a, c, d, e);
+        }
+        const size_t edgeEnd = m->vertices.size();
+        Bind(*m, edgeStart, -1);
+        std::vector<std::pair<size_t, size_t>> rims;
+        for (int i = 0; i < kLinkBones; ++i) {
+            const size_t start = m->vertices.size();
+            const float r = ((i == 0 || i == kLinkBones - 1) ? kBead * 1.2f : kBead) * kBeadEdge;
+            const Vec3 c(BoneX(i), -0.004f, 0);
+            const uint32_t centre = b.Vertex(c, up, Vec2(0.5f), kEdgeColor);
+            std::vector<uint32_t> rim;
+            const int sides = 8;
+            for (int k = 0; k < sides; ++k) {
+                const float a = 6.2831853f * static_cast<float>(k) / sides;
+                rim.push_back(b.Vertex(c + Vec3(std::cos(a), 0, std::sin(a)) * r, up, Vec2(0.5f), kEdgeColor));
+            }
+            for (int k = 0; k < sides; ++k) b.Triangle(centre, rim[static_cast<size_t>(k)], rim[static_cast<size_t>((k + 1) % sides)]);
+            Bind(*m, start, i);
+            rims.emplace_back(start, m->vertices.size());
+        }
+
+        // Strain: the cord thins to 55%, beads shrink to 72%, flatter along the link; their
+        // edges with them.
         engine::BlendShape strain;
         strain.name = kLinkStrainShape;
         strain.deltaVertices.assign(m->vertices.size(), Vec3(0));
@@ -90,6 +126,12 @@ engine::MeshPtr LinkMesh() {
             const Vec3 p = m->vertices[i];
             strain.deltaVertices[i] = Vec3(0, p.y, p.z) * -0.45f;
         }
+        for (size_t i = edgeStart; i < edgeEnd; ++i) strain.deltaVertices[i] = Vec3(0, 0, m->vertices[i].z * -0.45f);
+        for (int k = 0; k < kLinkBones; ++k)
+            for (size_t i = rims[static_cast<size_t>(k)].first; i < rims[static_cast<size_t>(k)].second; ++i) {
+                const Vec3 d = m->vertices[i] - Vec3(BoneX(k), m->vertices[i].y, 0);
+                strain.deltaVertices[i] = Vec3(d.x * -0.45f, 0, d.z * -0.2f);
+            }
         for (int k = 0; k < kLinkBones; ++k) {
             const Vec3 c(BoneX(k), 0, 0);
             for (size_t i = beads[static_cast<size_t>(k)].first; i < beads[static_cast<size_t>(k)].second; ++i) {
@@ -161,10 +203,42 @@ engine::MeshPtr LinkFlatMesh() {
             Bind(*m, start, i);
             beads.emplace_back(start, m->vertices.size());
         }
+        // A dark edge under the cord and around each bead: where links cross, the one in front
+        // is told from the one behind by its edge, whatever their colours.
+        const size_t edgeStart = m->vertices.size();
+        {
+            const float y = -0.004f, w = kCord * kEdge;
+            const uint32_t a = b.Vertex({BoneX(0), y, -w}, n, {0.5f, 0.5f}, kEdgeColor);
+            const uint32_t c = b.Vertex({BoneX(0), y, w}, n, {0.5f, 0.5f}, kEdgeColor);
+            const uint32_t d = b.Vertex({BoneX(kLinkBones - 1), y, w}, n, {0.5f, 0.5f}, kEdgeColor);
+            const uint32_t e = b.Vertex({BoneX(kLinkBones - 1), y, -w}, n, {0.5f, 0.5f}, kEdgeColor);
+            b.Quad(a, c, d, e);
+        }
+        const size_t edgeEnd = m->vertices.size();
+        Bind(*m, edgeStart, -1);
+        std::vector<std::pair<size_t, size_t>> rims;
+        for (int i = 0; i < kLinkBones; ++i) {
+            const size_t start = m->vertices.size();
+            const float r = ((i == 0 || i == kLinkBones - 1) ? kBead * 1.2f : kBead) * kBeadEdge;
+            const float x = BoneX(i), y = 0.005f;
+            const uint32_t a = b.Vertex({x - r, y, -r}, n, {0, 0}, kEdgeColor);
+            const uint32_t c = b.Vertex({x - r, y, r}, n, {0, 1}, kEdgeColor);
+            const uint32_t d = b.Vertex({x + r, y, r}, n, {1, 1}, kEdgeColor);
+            const uint32_t e = b.Vertex({x + r, y, -r}, n, {1, 0}, kEdgeColor);
+            b.Quad(a, c, d, e);
+            Bind(*m, start, i);
+            rims.emplace_back(start, m->vertices.size());
+        }
         engine::BlendShape strain;
         strain.name = kLinkStrainShape;
         strain.deltaVertices.assign(m->vertices.size(), Vec3(0));
         for (size_t i = 0; i < cordEnd; ++i) strain.deltaVertices[i] = Vec3(0, 0, m->vertices[i].z * -0.45f);
+        for (size_t i = edgeStart; i < edgeEnd; ++i) strain.deltaVertices[i] = Vec3(0, 0, m->vertices[i].z * -0.45f);
+        for (int k = 0; k < kLinkBones; ++k)
+            for (size_t i = rims[static_cast<size_t>(k)].first; i < rims[static_cast<size_t>(k)].second; ++i) {
+                const Vec3 d = m->vertices[i] - Vec3(BoneX(k), m->vertices[i].y, 0);
+                strain.deltaVertices[i] = Vec3(d.x * -0.35f, 0, d.z * -0.2f);
+            }
         for (int k = 0; k < kLinkBones; ++k)
             for (size_t i = beads[static_cast<size_t>(k)].first; i < beads[static_cast<size_t>(k)].second; ++i) {
                 const Vec3 d = m->vertices[i] - Vec3(BoneX(k), m->vertices[i].y, 0);

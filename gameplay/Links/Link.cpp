@@ -85,7 +85,7 @@ void Link::OnPhysicsStep() {
 
         const float length = glm::length(a - b);
         const Vec2 dir = length > 0 ? (a - b) / length : Vec2(0, 0);
-        const float offset = _pull ? 0.56f : 0.55f;
+        const float offset = BoneOffset();
         const Vec3 down(0, 0, -1);
         // Every bone faces the same way: x along the link towards the second block, y towards
         // the camera.

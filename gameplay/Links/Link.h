@@ -45,7 +45,8 @@ public:
     // With the main block first. Boards scaled above 1 keep the link at its template size; the
     // rest distance follows the board's scale.
     void Init(Block* first, Block* second);
-
+    // How far in front of the board's plane the bones are laid, before the board's scale.
+    float BoneOffset() const { return _pull ? 0.56f : 0.55f; }
 
     void RemapRefs(engine::RefRemapper& r) override;
 
