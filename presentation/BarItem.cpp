@@ -17,6 +17,10 @@ void BarItem::Activate() {
     // A slot that has not run its creation yet (hidden since it was copied) still finds it.
     if (!_animator) _animator = GetComponent<engine::Animator>();
     if (engine::Animator* animator = _animator.Get()) animator->SetEnabled(true);
+    if (auto* sparkle = _sparkle.Get()) {
+        sparkle->Stop();
+        sparkle->Play();
+    }
     OnCollected.Raise(this);
 }
 

@@ -8,11 +8,14 @@
 #include "engine/events/Event.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
+#include "lib/ParticleSystemUI/ParticleSystemUI.h"
 
 class BarItem : public engine::ComponentT<BarItem> {
 public:
     // Editor value: the image that shows the icon.
     engine::Ref<engine::Image> _itemImage;
+    // Editor value: glints over the slot when its item arrives (may be unset).
+    engine::Ref<Tarvo::VFX::ParticleSystemUI::ParticleSystemUI> _sparkle;
 
     // Raised by every slot whose item has arrived, as its collected animation starts.
     static inline engine::Event<BarItem*> OnCollected;
@@ -29,6 +32,7 @@ public:
 
     void RemapRefs(engine::RefRemapper& r) override {
         r(_itemImage);
+        r(_sparkle);
         r(_animator);
     }
 

@@ -2,6 +2,7 @@
 
 #include "content/ui/Art.h"
 #include "content/ui/MuteButton.h"
+#include "content/ui/UiParticles.h"
 #include "content/ui/Widgets.h"
 #include "engine/core/World.h"
 #include "engine/ui/LayoutGroup.h"
@@ -59,6 +60,7 @@ BarItem* BuildBarSlot(SceneObject* bar) {
 
     auto* item = slot->AddComponent<BarItem>();
     item->_itemImage = iconImage;
+    item->_sparkle = AddSlotSparkle(slot);
 
     AnimationClip collected("Collected", false);
     collected.AddTransform("", AnimatedProperty::LocalScale, Keys({{0, 1}, {0.12f, 1.28f}, {0.32f, 1}}),
@@ -182,6 +184,9 @@ void BuildVictoryUI(SceneObject& root) {
     screen->_nextLabel = next->GetComponentInChildren<Tarvo::Localisation::LocalisationTextMesh>(true);
     SceneObject* restart = Placed(card.body, "Restart", kBottom, kBottom, {380, 124}, {0, 0});
     screen->RestartButton = RaisedButton(restart, palette::kBlue, "victory.replay", "REPLAY");
+
+    // Over the card, so that the pop reads as coming from the stars.
+    for (auto* confetti : AddConfetti(&root)) screen->_confetti.emplace_back(confetti);
 }
 
 void BuildDefeatUI(SceneObject& root) {

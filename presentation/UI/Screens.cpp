@@ -17,6 +17,12 @@ const char* VictoryUI::ResultTextId(int moves, int par) {
 void VictoryUI::SetActive(bool active) {
     BaseUI::SetActive(active);
     if (!active) return;
+    for (const auto& ref : _confetti) {
+        if (auto* confetti = ref.Get()) {
+            confetti->Stop();
+            confetti->Play();
+        }
+    }
     const GameSequence* level = GameSequence::Instance.Get();
     const int moves = level ? level->MovesCount() : 0;
     const int par = level ? level->Par : 0;

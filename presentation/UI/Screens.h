@@ -3,6 +3,7 @@
 // listens to. The game screen, with its collected-items bar, is in GameUI.h.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -10,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "lib/Localisation/LocalisationTextMesh.h"
 #include "lib/Localisation/LocalisationTextMeshValue.h"
+#include "lib/ParticleSystemUI/ParticleSystemUI.h"
 #include "presentation/UI/BaseUI.h"
 
 // Nothing in the game shows it or listens to its button: it is there for builds that open with
@@ -37,6 +39,8 @@ public:
     engine::Ref<Tarvo::Localisation::LocalisationTextMesh> _nextLabel;
     engine::Color _earnedStar{1, 1, 1, 1};
     engine::Color _missedStar{0.42f, 0.45f, 0.58f, 0.45f};
+    // Editor value: the confetti, restarted from empty each time the card is shown.
+    std::vector<engine::Ref<Tarvo::VFX::ParticleSystemUI::ParticleSystemUI>> _confetti;
 
     // Three at par or better, two up to twice the par, one beyond. A level without a par (0)
     // gives three.
@@ -55,6 +59,7 @@ public:
         for (auto& star : _stars) r(star);
         r(_message);
         r(_nextLabel);
+        r(_confetti);
     }
 
 private:
