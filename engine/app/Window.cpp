@@ -1,8 +1,8 @@
 // The SDL2 window driver, the offscreen GL context of headless screenshots, and screenshots.
 #include "engine/app/Window.h"
 
-#include <epoxy/gl.h>
-// After epoxy: SDL must not pull in its own GL header.
+#include "engine/render/gl/GlApi.h"
+// After the GL header: SDL must not pull in its own.
 #include <SDL.h>
 
 #include <algorithm>
@@ -13,6 +13,10 @@
 #include <map>
 #include <thread>
 #include <utility>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "engine/app/FrameLoop.h"
 #include "engine/app/Runner.h"
@@ -36,9 +40,10 @@ using render_detail::GLRenderBackend;
 std::string g_pendingShot;
 
 void SetContextAttributes() {
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, gl::kNeededVersion / 10);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gl::kNeededVersion % 10);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        gl::kEmbedded ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     // The renderer draws into its own multisampled targets; the window needs no depth of its own.
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
@@ -62,6 +67,10 @@ int g_offscreenUsers = 0;
 
 bool InitVideo(std::string& error) {
     if (g_sdlVideo) return true;
+#ifdef __EMSCRIPTEN__
+    // A phone browser's touches reach the game as touches only, not a second time as the mouse.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
         g_sdlVideo = true;
         return true;
@@ -176,6 +185,16 @@ struct Window {
     }
 };
 
+bool SetSwapInterval() {
+#ifdef __EMSCRIPTEN__
+    // The browser's main loop sets the pace (see RunInWindow); SDL's swap interval would try to
+    // change a loop that does not exist yet.
+    return true;
+#else
+    return SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+#endif
+}
+
 bool OpenWindow(Window& w, const RunOptions& options, std::string& error) {
     // Portrait 9:16 at most 85% of the display's height.
     int height = 1280;
@@ -209,7 +228,7 @@ bool OpenWindow(Window& w, const RunOptions& options, std::string& error) {
         return false;
     }
     // Adaptive vsync where the driver has it, plain vsync otherwise, else our own pacing.
-    w.vsync = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+    w.vsync = SetSwapInterval();
     SDL_DisplayMode mode;
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(w.window), &mode) == 0 && mode.refresh_rate > 0)
         w.refresh = mode.refresh_rate;
@@ -245,7 +264,7 @@ bool RecreateContext(Window& w, std::string& error) {
         error = std::string("cannot make a new OpenGL 3.3 core context: ") + SDL_GetError();
         return false;
     }
-    w.vsync = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+    w.vsync = SetSwapInterval();
     GLBackendOptions o;
     o.present = true;
     auto backend = GLRenderBackend::Create(o, error);
@@ -259,8 +278,7 @@ bool RecreateContext(Window& w, std::string& error) {
 
 bool ContextLost(const Window& w) {
     if (w.contextLost) return true;
-    // Only a context made robust reports a reset; elsewhere this reads "no error".
-    return epoxy_gl_version() >= 45 && glGetGraphicsResetStatus() != GL_NO_ERROR;
+    return gl::ContextReset();
 }
 
 void CloseWindow(Window& w) {
@@ -356,55 +374,114 @@ bool PumpEvents(Window& w) {
     return keepGoing;
 }
 
+// One frame of a windowed run: events, the frame, screenshots and the swap. False when the run
+// is over (the player quit, the frames asked for have run, or the game asked to stop).
+struct WindowRun {
+    Window* w = nullptr;
+    RunOptions options;
+    const InputScript* script = nullptr;
+    std::function<bool()> afterFrame;
+    int frame = 0;
+    int status = 0;
+    std::chrono::steady_clock::time_point last;
+    std::chrono::steady_clock::time_point frameStart;
+};
+
+bool StepWindowFrame(WindowRun& run) {
+    Window& w = *run.w;
+    const RunOptions& options = run.options;
+    const int frame = ++run.frame;
+    if (options.frames >= 0 && frame > options.frames) return false;
+    if (!PumpEvents(w)) return false;
+    if (ContextLost(w)) {
+        std::string error;
+        if (!RecreateContext(w, error)) {
+            // Without a context the game cannot be seen: say why and leave rather than hang.
+            std::fprintf(stderr, "tether: %s\n", error.c_str());
+            run.status = 1;
+            return false;
+        }
+    }
+    if (run.script) run.script->Apply(frame);
+    using Clock = std::chrono::steady_clock;
+    const auto now = Clock::now();
+    run.frameStart = now;
+    double dt = std::chrono::duration<double>(now - run.last).count();
+    run.last = now;
+    if (frame == 1 || dt <= 0) dt = 1.0 / 60.0;
+    FrameLoop::RunFrame(dt);
+
+    const bool lastFrame = options.frames > 0 && frame == options.frames;
+    if (!g_pendingShot.empty()) {
+        std::string error;
+        const std::string path = std::exchange(g_pendingShot, {});
+        LogShot(path, WriteScreen(path, error), error);
+    }
+    if (lastFrame && !options.screenshot.empty()) {
+        std::string error;
+        if (!WriteScreen(options.screenshot, error)) {
+            std::fprintf(stderr, "tether: --screenshot: %s\n", error.c_str());
+            run.status = 1;
+        }
+    }
+    SDL_GL_SwapWindow(w.window);
+    return !(QuitRequested() || (run.afterFrame && run.afterFrame()));
+}
+
+#ifdef __EMSCRIPTEN__
+// The browser calls the frame at a fixed rate instead of a loop of ours: a page must hand control
+// back after every frame, and a fixed-rate timer (unlike the display's refresh) also runs under a
+// test browser's virtual clock. The run never returns to the caller; a finished run stops the
+// callbacks and leaves the page as it is.
+void WebFrame(void* arg) {
+    auto& run = *static_cast<WindowRun*>(arg);
+    const bool more = StepWindowFrame(run);
+    // The page's clock starts as the browser begins loading it: download, start-up and the
+    // first frame together, as the player waits for them.
+    if (run.frame == 1)
+        log::Info("first frame drawn " + std::to_string(std::lround(emscripten_get_now())) +
+                  " ms after the page began loading");
+    if (more) return;
+    emscripten_cancel_main_loop();
+    log::Info("the run is over");
+}
+
+int RunInWindow(Window& w, const RunOptions& options, const InputScript* script,
+                const std::function<bool()>& afterFrame) {
+    InstallRenderHook();
+    static WindowRun run;
+    run.w = &w;
+    run.options = options;
+    run.script = script;
+    run.afterFrame = afterFrame;
+    run.last = std::chrono::steady_clock::now();
+    const int target = Time::TargetFrameRate() > 0 ? Time::TargetFrameRate() : 60;
+    emscripten_set_main_loop_arg(WebFrame, &run, target, 1);
+    return run.status;  // not reached: the browser owns the loop from here
+}
+#else
 int RunInWindow(Window& w, const RunOptions& options, const InputScript* script,
                 const std::function<bool()>& afterFrame) {
     InstallRenderHook();
     using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    int status = 0;
-    for (int frame = 1; options.frames < 0 || frame <= options.frames; ++frame) {
-        if (!PumpEvents(w)) break;
-        if (ContextLost(w)) {
-            std::string error;
-            if (!RecreateContext(w, error)) {
-                // Without a context the game cannot be seen: say why and leave rather than hang.
-                std::fprintf(stderr, "tether: %s\n", error.c_str());
-                status = 1;
-                break;
-            }
-        }
-        if (script) script->Apply(frame);
-        const auto now = Clock::now();
-        double dt = std::chrono::duration<double>(now - last).count();
-        last = now;
-        if (frame == 1 || dt <= 0) dt = 1.0 / 60.0;
-        FrameLoop::RunFrame(dt);
-
-        const bool lastFrame = options.frames > 0 && frame == options.frames;
-        if (!g_pendingShot.empty()) {
-            std::string error;
-            const std::string path = std::exchange(g_pendingShot, {});
-            LogShot(path, WriteScreen(path, error), error);
-        }
-        if (lastFrame && !options.screenshot.empty()) {
-            std::string error;
-            if (!WriteScreen(options.screenshot, error)) {
-                std::fprintf(stderr, "tether: --screenshot: %s\n", error.c_str());
-                status = 1;
-            }
-        }
-        SDL_GL_SwapWindow(w.window);
-
+    WindowRun run;
+    run.w = &w;
+    run.options = options;
+    run.script = script;
+    run.afterFrame = afterFrame;
+    run.last = Clock::now();
+    while (StepWindowFrame(run)) {
         // Pace to the target frame rate when vsync does not, or runs faster than the target.
         const int target = Time::TargetFrameRate() > 0 ? Time::TargetFrameRate() : 60;
         if (!w.vsync || w.refresh > target + 1) {
-            const auto due = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
+            const auto due = run.frameStart +
+                             std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
             std::this_thread::sleep_until(due);
         }
-        if (QuitRequested() || (afterFrame && afterFrame())) break;
     }
-    return status;
+    return run.status;
 }
+#endif
 
 int RunWithoutWindow(const RunOptions& options, const InputScript* script,
                      const std::function<bool()>& afterFrame) {

@@ -1,14 +1,13 @@
 #include "engine/render/GlGpuTimer.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/gl/GlApi.h"
 
 #include "engine/render/GpuTiming.h"
 
 namespace engine::render_detail {
 
 void GlGpuTimer::Init() {
-    // Timer queries are core from 3.3 on; older contexts may offer the extension.
-    supported_ = epoxy_gl_version() >= 33 || epoxy_has_gl_extension("GL_ARB_timer_query");
+    supported_ = gl::HasTimerQueries();
     SetGpuTimingSupported(supported_);
 }
 

@@ -32,7 +32,7 @@ bool Compile(GLenum type, const std::string& source, GLuint& out, std::string& e
 
 GLuint LinkProgram(const std::string& defines, const char* vertex, const char* fragment,
                    std::string& error) {
-    const std::string head = "#version 330 core\n" + defines;
+    const std::string head = kShaderHeader + defines;
     GLuint v = 0, f = 0;
     if (!Compile(GL_VERTEX_SHADER, head + vertex, v, error)) return 0;
     if (!Compile(GL_FRAGMENT_SHADER, head + fragment, f, error)) {

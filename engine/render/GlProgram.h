@@ -1,7 +1,7 @@
 #pragma once
 // Shader programs for the OpenGL 3.3 core passes: the scene backend's and the interface's.
 // Needs a current GL context.
-#include <epoxy/gl.h>
+#include "engine/render/gl/GlApi.h"
 
 #include <string>
 

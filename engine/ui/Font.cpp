@@ -2,7 +2,6 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cctype>
@@ -14,6 +13,7 @@
 
 #include "engine/io/File.h"
 #include "engine/log/Log.h"
+#include "engine/ui/FontSources.h"
 #include "engine/ui/UiTexture.h"
 
 namespace engine {
@@ -104,7 +104,6 @@ struct Atlas {
 struct Library {
     FT_Library ft = nullptr;
     bool ftFailed = false;
-    bool fcReady = false;
     std::map<std::string, std::unique_ptr<FontFace>> faces;  // by file and index
     std::map<std::string, FontFace*> byName;
     FontFace* defaultFace = nullptr;
@@ -127,7 +126,6 @@ struct Library {
             log::Error("FreeType could not start: text labels draw placeholders only");
             return false;
         }
-        fcReady = FcInit() == FcTrue;
         return true;
     }
 
@@ -163,37 +161,10 @@ struct Library {
         return s;
     }
 
-    // fontconfig always answers with some font; only a font of a requested family counts.
+    // The system always answers with some font; only a font of a requested family counts.
     FontFace* Match(const std::string& pattern, bool requireFamily) {
-        if (!fcReady) return nullptr;
-        FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
-        if (!pat) return nullptr;
-        std::vector<std::string> wanted;
-        FcChar8* s = nullptr;
-        for (int i = 0; FcPatternGetString(pat, FC_FAMILY, i, &s) == FcResultMatch; ++i)
-            wanted.push_back(Lower(reinterpret_cast<const char*>(s)));
-        FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-        FcDefaultSubstitute(pat);
-        FcResult result = FcResultNoMatch;
-        FcPattern* match = FcFontMatch(nullptr, pat, &result);
-        FcPatternDestroy(pat);
-        if (!match) return nullptr;
-        FontFace* face = nullptr;
-        bool familyOk = !requireFamily;
-        std::string family;
-        for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &s) == FcResultMatch; ++i) {
-            const std::string got = reinterpret_cast<const char*>(s);
-            if (i == 0) family = got;
-            if (std::find(wanted.begin(), wanted.end(), Lower(got)) != wanted.end()) familyOk = true;
-        }
-        FcChar8* file = nullptr;
-        int index = 0;
-        if (familyOk && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-            FcPatternGetInteger(match, FC_INDEX, 0, &index);
-            face = Open(reinterpret_cast<const char*>(file), index, family);
-        }
-        FcPatternDestroy(match);
-        return face;
+        const auto file = font_sources::Match(pattern, requireFamily);
+        return file ? Open(file->path, file->index, file->family) : nullptr;
     }
 
     static bool LooksLikeFile(const std::string& name) {
@@ -233,39 +204,19 @@ Library& Lib() {
     return lib;
 }
 
-// Asks fontconfig for the installed fonts that cover `cp`, best match first, and opens the first
-// one whose face really has it.
+// Asks the system for the fonts that cover `cp`, best match first, and opens the first one whose
+// face really has it.
 FontFace* FindFallback(Library& lib, uint32_t cp, bool bold, const FontFace* primary) {
     for (FontFace* f : lib.fallbacks)
         if (f != primary && f->Bold() == bold && f->Has(cp)) return f;
-    if (!lib.fcReady) return nullptr;
-    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(bold ? "sans-serif:bold" : "sans-serif"));
-    if (!pat) return nullptr;
-    FcCharSet* wanted = FcCharSetCreate();
-    FcCharSetAddChar(wanted, cp);
-    FcPatternAddCharSet(pat, FC_CHARSET, wanted);
-    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
-    FcResult result = FcResultNoMatch;
-    FcFontSet* set = FcFontSort(nullptr, pat, FcTrue, nullptr, &result);
-    FcPatternDestroy(pat);
-    FcCharSetDestroy(wanted);
     FontFace* found = nullptr;
-    for (int i = 0; set && i < set->nfont && !found; ++i) {
-        FcPattern* font = set->fonts[i];
-        FcCharSet* cs = nullptr;
-        if (FcPatternGetCharSet(font, FC_CHARSET, 0, &cs) != FcResultMatch || !FcCharSetHasChar(cs, cp)) continue;
-        FcChar8* file = nullptr;
-        int index = 0;
-        FcChar8* family = nullptr;
-        if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) continue;
-        FcPatternGetInteger(font, FC_INDEX, 0, &index);
-        FcPatternGetString(font, FC_FAMILY, 0, &family);
-        FontFace* face = lib.Open(reinterpret_cast<const char*>(file), index,
-                                  family ? reinterpret_cast<const char*>(family) : "");
-        if (face && face != primary && face->Has(cp)) found = face;
+    for (const font_sources::FontFile& file : font_sources::Covering(cp, bold)) {
+        FontFace* face = lib.Open(file.path, file.index, file.family);
+        if (face && face != primary && face->Has(cp)) {
+            found = face;
+            break;
+        }
     }
-    if (set) FcFontSetDestroy(set);
     if (found && std::find(lib.fallbacks.begin(), lib.fallbacks.end(), found) == lib.fallbacks.end())
         lib.fallbacks.push_back(found);
     return found;

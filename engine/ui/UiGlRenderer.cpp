@@ -1,4 +1,4 @@
-#include <epoxy/gl.h>
+#include "engine/render/gl/GlApi.h"
 
 #include "engine/ui/UiGlRenderer.h"
 

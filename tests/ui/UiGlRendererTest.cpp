@@ -1,6 +1,6 @@
 // The GL pass, drawn into an offscreen framebuffer and read back. Runs with SDL's offscreen
 // driver (no X server needed) or under Xvfb; skipped where no GL 3.3 context can be made.
-#include <epoxy/gl.h>
+#include "engine/render/gl/GlApi.h"
 #include <SDL2/SDL.h>
 
 #include <cstdlib>

@@ -6,7 +6,7 @@
 //   GlPointPass.cpp  small squares drawn as points, and rows of them drawn as strips
 //   GlFramePass.cpp  the end of the frame: smoothing, the overlay, the interface, presenting
 //   GlReadBack.cpp   screenshots and render-texture read-back
-#include <epoxy/gl.h>
+#include "engine/render/gl/GlApi.h"
 
 #include <set>
 #include <string>

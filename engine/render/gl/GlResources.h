@@ -1,7 +1,7 @@
 #pragma once
 // What the scene backend keeps on the GPU for the resources it is handed: programs with their
 // uniform places, meshes, textures and drawing targets, and the target helpers every pass uses.
-#include <epoxy/gl.h>
+#include "engine/render/gl/GlApi.h"
 
 #include <cstdint>
 #include <string>

@@ -104,7 +104,7 @@ void GLBackend::Draw(const DrawFrame& f) {
     glCullFace(GL_BACK);
     glFrontFace(f.mirrored ? GL_CCW : GL_CW);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_BUFFER, boneTexture_);
+    gl::BindBoneStore(boneTexture_);
 
     current_ = nullptr;
     frame_ = &f;
@@ -156,7 +156,7 @@ void GLBackend::Draw(const DrawFrame& f) {
             Upload(GL_ARRAY_BUFFER, instanceVbo_, instanceCapacity_, instanceStaging_.data(),
                    instanceStaging_.size() * sizeof(Vec4));
             if (f.bones && !f.bones->empty())
-                Upload(GL_TEXTURE_BUFFER, boneBuffer_, boneCapacity_, f.bones->data(), f.bones->size() * sizeof(Vec4));
+                gl::UploadBones(boneBuffer_, boneTexture_, boneCapacity_, &f.bones->front().x, f.bones->size());
         }
         Apply(state);
         glBindVertexArray(mesh->vao);
@@ -253,11 +253,11 @@ void GLBackend::FlushMerged() {
     if (pending_ == 0) return;
     Apply(pendingState_);
     if (IsPointProgram(pendingState_.program)) {
-        glEnable(GL_PROGRAM_POINT_SIZE);
+        gl::ProgramPointSize(true);
         glBindVertexArray(pointVao_);
         Upload(GL_ARRAY_BUFFER, pointVbo_, pointCapacity_, pointVertices_.data(), pointVertices_.size() * sizeof(float));
         glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(pointVertices_.size() / kPointFloats));
-        glDisable(GL_PROGRAM_POINT_SIZE);
+        gl::ProgramPointSize(false);
         pointVertices_.clear();
         pending_ = 0;
         return;

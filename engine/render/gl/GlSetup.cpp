@@ -12,9 +12,10 @@
 namespace engine::render_detail::glbackend {
 
 bool GLBackend::Init(std::string& error) {
-    if (epoxy_gl_version() < 33) {
-        error = "OpenGL 3.3 is needed, the context offers " + std::to_string(epoxy_gl_version() / 10) +
-                "." + std::to_string(epoxy_gl_version() % 10);
+    if (gl::Version() < gl::kNeededVersion) {
+        error = std::string(gl::kEmbedded ? "OpenGL ES" : "OpenGL") + " " + std::to_string(gl::kNeededVersion / 10) +
+                "." + std::to_string(gl::kNeededVersion % 10) + " is needed, the context offers " +
+                std::to_string(gl::Version() / 10) + "." + std::to_string(gl::Version() % 10);
         return false;
     }
     GLint maxSamples = 1;
@@ -68,12 +69,7 @@ bool GLBackend::Init(std::string& error) {
 
     glGenVertexArrays(1, &emptyVao_);
     glGenBuffers(1, &instanceVbo_);
-    glGenBuffers(1, &boneBuffer_);
-    glBindBuffer(GL_TEXTURE_BUFFER, boneBuffer_);
-    glBufferData(GL_TEXTURE_BUFFER, 16, nullptr, GL_STREAM_DRAW);
-    glGenTextures(1, &boneTexture_);
-    glBindTexture(GL_TEXTURE_BUFFER, boneTexture_);
-    glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, boneBuffer_);
+    gl::CreateBoneStore(boneBuffer_, boneTexture_);
 
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &white_);
@@ -156,8 +152,7 @@ void GLBackend::Free() {
     if (rowProgram_.id) glDeleteProgram(rowProgram_.id);
     if (batchVbo_) glDeleteBuffers(1, &batchVbo_);
     if (batchIbo_) glDeleteBuffers(1, &batchIbo_);
-    if (boneBuffer_) glDeleteBuffers(1, &boneBuffer_);
-    if (boneTexture_) glDeleteTextures(1, &boneTexture_);
+    gl::DeleteBoneStore(boneBuffer_, boneTexture_);
     if (white_) glDeleteTextures(1, &white_);
 }
 

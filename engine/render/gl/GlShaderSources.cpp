@@ -23,7 +23,7 @@ layout(location = 10) in vec4 iAlbedo;
 layout(location = 11) in vec4 iEmission;
 layout(location = 12) in vec4 iParams;
 layout(location = 13) in vec4 iExtra;
-uniform samplerBuffer uBones;
+uniform BONE_SAMPLER uBones;
 #else
 layout(location = 10) in vec4 iRow0;
 layout(location = 11) in vec4 iRow1;
@@ -72,34 +72,34 @@ void main() {
     if (total > 0.0) {
         // Weights come sorted, heaviest first: most vertices need one or two bones.
         int o = base + 3 + int(aBones.x + 0.5) * 3;
-        r0 = aWeights.x * texelFetch(uBones, o);
-        r1 = aWeights.x * texelFetch(uBones, o + 1);
-        r2 = aWeights.x * texelFetch(uBones, o + 2);
+        r0 = aWeights.x * BONE_TEXEL(o);
+        r1 = aWeights.x * BONE_TEXEL(o + 1);
+        r2 = aWeights.x * BONE_TEXEL(o + 2);
         if (aWeights.y > 0.0) {
             o = base + 3 + int(aBones.y + 0.5) * 3;
-            r0 += aWeights.y * texelFetch(uBones, o);
-            r1 += aWeights.y * texelFetch(uBones, o + 1);
-            r2 += aWeights.y * texelFetch(uBones, o + 2);
+            r0 += aWeights.y * BONE_TEXEL(o);
+            r1 += aWeights.y * BONE_TEXEL(o + 1);
+            r2 += aWeights.y * BONE_TEXEL(o + 2);
         }
         if (aWeights.z > 0.0) {
             o = base + 3 + int(aBones.z + 0.5) * 3;
-            r0 += aWeights.z * texelFetch(uBones, o);
-            r1 += aWeights.z * texelFetch(uBones, o + 1);
-            r2 += aWeights.z * texelFetch(uBones, o + 2);
+            r0 += aWeights.z * BONE_TEXEL(o);
+            r1 += aWeights.z * BONE_TEXEL(o + 1);
+            r2 += aWeights.z * BONE_TEXEL(o + 2);
             if (aWeights.w > 0.0) {
                 o = base + 3 + int(aBones.w + 0.5) * 3;
-                r0 += aWeights.w * texelFetch(uBones, o);
-                r1 += aWeights.w * texelFetch(uBones, o + 1);
-                r2 += aWeights.w * texelFetch(uBones, o + 2);
+                r0 += aWeights.w * BONE_TEXEL(o);
+                r1 += aWeights.w * BONE_TEXEL(o + 1);
+                r2 += aWeights.w * BONE_TEXEL(o + 2);
             }
         }
         r0 /= total;
         r1 /= total;
         r2 /= total;
     } else {
-        r0 = texelFetch(uBones, base);
-        r1 = texelFetch(uBones, base + 1);
-        r2 = texelFetch(uBones, base + 2);
+        r0 = BONE_TEXEL(base);
+        r1 = BONE_TEXEL(base + 1);
+        r2 = BONE_TEXEL(base + 2);
     }
 #else
     vec4 r0 = iRow0, r1 = iRow1, r2 = iRow2;
