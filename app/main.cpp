@@ -57,6 +57,8 @@ const std::vector<engine::FlagSpec> kFlags = {
                          "ChineseTraditional, German, Portuguese, Spanish, Turkish, Russian, Italian, Ukrainian) "
                          "instead of the desktop's"},
     {"sound-log", "FILE", "write every sound started during the run to FILE, one JSON line each"},
+    {"page-script", "FILE", "scripted input as --script, handed over by the web page from its address: a bad one is "
+                            "reported and the game plays on without it"},
 };
 const std::vector<engine::FlagSpec> kSwitches = {
     {"until-startup", "", "stop once the start-up has asked for the player's level"},
@@ -233,6 +235,11 @@ int main(int argc, char** argv) {
     if (!options.script.empty() && !script.Load(options.script, error)) {
         std::fprintf(stderr, "tether: %s\n", error.c_str());
         return 2;
+    }
+    // A page's visitor typed that address: the game starts all the same.
+    if (auto page = options.Value("page-script"); page && options.script.empty()) {
+        if (script.Load(*page, error)) options.script = *page;
+        else std::fprintf(stderr, "tether: the script in the page address: %s; playing without it\n", error.c_str());
     }
     // An empty name (an unset variable in a script) would put the progress in whatever folder the
     // game was started from.

@@ -8,6 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -71,6 +75,18 @@ bool SyncFolder(const fs::path& folder, int& err) {
     ::close(fd);
     // Some file systems cannot sync a folder; the rename has happened all the same.
     return rc == 0 || err == EINVAL || err == ENOTSUP;
+}
+
+// In the browser the data folder lives on a file system kept in the page's storage (mounted by
+// the page before the game starts, see web/tether-pre.js); each finished write is copied there
+// at once so that a closed tab keeps it. The copy runs in the background: its failure (storage
+// full or refused) is reported in the console and the game plays on with what it has.
+void Persist() {
+#ifdef __EMSCRIPTEN__
+    EM_ASM({
+        if (typeof Module.tetherPersist === 'function') Module.tetherPersist();
+    });
+#endif
 }
 
 }  // namespace
@@ -168,8 +184,10 @@ bool WriteFileAtomic(const fs::path& path, std::string_view text, std::string& e
     if (!SyncFolder(folder, err)) {
         // The new file is in place; only its survival of a power cut is in doubt.
         error = "wrote " + Quoted(path) + " but could not sync its folder: " + Cause(err);
+        Persist();
         return false;
     }
+    Persist();
     return true;
 }
 
@@ -189,6 +207,7 @@ bool MoveAside(const fs::path& path, fs::path& movedTo, std::string& error) {
     }
     int err = 0;
     SyncFolder(path.parent_path(), err);
+    Persist();
     movedTo = target;
     return true;
 }

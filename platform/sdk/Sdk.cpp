@@ -179,7 +179,13 @@ bool Start(const Settings& settings, std::string* error) {
     s.dataFolder = s.host.DataFolder.empty() ? platform::DataFolder() : s.host.DataFolder;
     const std::filesystem::path path =
         s.host.RemoteConfigPath.empty() ? s.dataFolder / kRemoteConfigFileName : s.host.RemoteConfigPath;
+#ifdef __EMSCRIPTEN__
+    // The browser build has no threads; the file is in the page's memory, so reading it here
+    // costs nothing. The flag still turns only after the delay, as on the desktop.
+    s.read = ReadGameConfig(path);
+#else
     s.reader = std::thread([path, &out = s.read] { out = ReadGameConfig(path); });
+#endif
     return true;
 }
 

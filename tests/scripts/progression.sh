@@ -74,6 +74,18 @@ expect '--start-level' "$out"
 expect '--until-level: expected a whole number' "$out"
 expect 'Start-up trace: waiting for the remote configuration' "$out"
 
+# A timeline handed over by a web page's address is the visitor's input, not the developer's: a
+# bad one is named and the game starts without it (a bad --script still stops the run).
+printf '%s' '{"events":[{"frame":-3,"touch":"began","id":0,"x":1,"y":1}]}' >"$work/bad-script.json"
+out=$("$tether" --headless --until-startup --frames 600 --data-dir "$dir" --page-script "$work/bad-script.json" 2>&1) ||
+  fail "a bad --page-script stopped the game" "$out"
+expect 'the script in the page address' "$out"
+expect 'playing without it' "$out"
+expect 'Start-up trace: waiting for the remote configuration' "$out"
+if "$tether" --headless --frames 1 --data-dir "$dir" --script "$work/bad-script.json" >/dev/null 2>&1; then
+  fail "a bad --script no longer stops the run"
+fi
+
 # A level won from a timeline of touches is saved; the next process starts at the next level.
 dir="$work/play"
 out=$("$tether" --headless --script "$source_dir/tests/services/data/Level01-win.json" --frames 500 --data-dir "$dir" 2>&1)
