@@ -1,4 +1,9 @@
 # Every dependency comes from Debian's packages (scripts/install-deps); nothing is downloaded.
+if(EMSCRIPTEN)
+  # The browser build: the same libraries built from Debian's sources by scripts/build-web.
+  include(${CMAKE_CURRENT_LIST_DIR}/WebDependencies.cmake)
+  return()
+endif()
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
 find_package(SDL2 CONFIG REQUIRED)
@@ -12,6 +17,8 @@ find_package(Fontconfig REQUIRED)
 pkg_check_modules(bullet REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(epoxy REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(stb REQUIRED IMPORTED_TARGET stb)
+# What only the desktop has: GL through libepoxy, installed fonts through fontconfig.
+set(TETHER_DESKTOP_LIBS PkgConfig::epoxy Fontconfig::Fontconfig)
 if(TETHER_TESTS)
   find_package(GTest REQUIRED)
 endif()
