@@ -5,11 +5,25 @@ set_target_properties(tether PROPERTIES SUFFIX ".js")
 
 file(GLOB_RECURSE TETHER_WEB_DATA CONFIGURE_DEPENDS
      ${PROJECT_SOURCE_DIR}/content/resources/* ${PROJECT_SOURCE_DIR}/content/levels/*)
-set(TETHER_WEB_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf" CACHE FILEPATH
-    "the font packaged for the page's labels")
-if(NOT EXISTS "${TETHER_WEB_FONT}")
-  message(FATAL_ERROR "${TETHER_WEB_FONT} is missing (Debian's fonts-dejavu-core has it)")
-endif()
+# The packaged fonts hold only the characters the game's texts use (see web/subset-font.py): the
+# whole of DejaVu Sans would be most of the download. Made again when a text changes.
+file(GLOB TETHER_WEB_TEXTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/resources/Tarvo/Localisation/Data/*.json)
+set(TETHER_WEB_FONT_DIR "/usr/share/fonts/truetype/dejavu" CACHE PATH "where DejaVuSans*.ttf are (fonts-dejavu-core)")
+set(TETHER_WEB_FONTS "")
+foreach(font DejaVuSans-Bold DejaVuSans)
+  if(NOT EXISTS "${TETHER_WEB_FONT_DIR}/${font}.ttf")
+    message(FATAL_ERROR "${TETHER_WEB_FONT_DIR}/${font}.ttf is missing (Debian's fonts-dejavu-core has it)")
+  endif()
+  add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/fonts/${font}.ttf
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/fonts
+    COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/web/subset-font.py ${TETHER_WEB_FONT_DIR}/${font}.ttf
+            ${CMAKE_CURRENT_BINARY_DIR}/fonts/${font}.ttf ${TETHER_WEB_TEXTS}
+    DEPENDS ${PROJECT_SOURCE_DIR}/web/subset-font.py ${TETHER_WEB_TEXTS} ${TETHER_WEB_FONT_DIR}/${font}.ttf
+    COMMENT "Packaging the characters of ${font} the texts use" VERBATIM)
+  list(APPEND TETHER_WEB_FONTS ${CMAKE_CURRENT_BINARY_DIR}/fonts/${font}.ttf)
+endforeach()
+add_custom_target(tether_web_fonts DEPENDS ${TETHER_WEB_FONTS})
+add_dependencies(tether tether_web_fonts)
 set(TETHER_WEB_SHELL ${PROJECT_SOURCE_DIR}/web/tether-pre.js ${PROJECT_SOURCE_DIR}/web/remote-config.json)
 
 # The list goes through a file: a literal "$" would be doubled on its way through the generator.
@@ -20,12 +34,14 @@ target_link_options(tether PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
   -sENVIRONMENT=web
+  # The smaller of the two allocators and the smallest code: the download is what a player waits for.
+  -sMALLOC=emmalloc -Oz
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_BINARY_DIR}/library-funcs.json
   -sEXPORTED_RUNTIME_METHODS=[callMain]
   -lidbfs.js
   "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/tether-pre.js"
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/content/resources@/content/resources"
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/content/levels@/content/levels"
-  "SHELL:--preload-file ${TETHER_WEB_FONT}@/fonts/DejaVuSans-Bold.ttf"
+  "SHELL:--preload-file ${CMAKE_CURRENT_BINARY_DIR}/fonts@/fonts"
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/web/remote-config.json@/web/remote-config.json")
-set_property(TARGET tether APPEND PROPERTY LINK_DEPENDS ${TETHER_WEB_DATA} ${TETHER_WEB_SHELL})
+set_property(TARGET tether APPEND PROPERTY LINK_DEPENDS ${TETHER_WEB_DATA} ${TETHER_WEB_SHELL} ${TETHER_WEB_FONTS})
