@@ -15,6 +15,7 @@
 #include "content/Build.h"
 #include "content/LevelScene.h"
 #include "content/demo/DemoScene.h"
+#include "content/meshes/Palette.h"
 #include "core/Configs/Configs.h"
 #include "core/Configs/GameConfig.h"
 #include "core/Services/Services.h"
@@ -59,6 +60,8 @@ const std::vector<engine::FlagSpec> kFlags = {
     {"sound-log", "FILE", "write every sound started during the run to FILE, one JSON line each"},
     {"page-script", "FILE", "scripted input as --script, handed over by the web page from its address: a bad one is "
                             "reported and the game plays on without it"},
+    {"palette", "NAME", "the pairs' colours: default, or colorblind (apart for red-green and blue-yellow colour "
+                        "blindness)"},
 };
 const std::vector<engine::FlagSpec> kSwitches = {
     {"until-startup", "", "stop once the start-up has asked for the player's level"},
@@ -260,6 +263,13 @@ int main(int argc, char** argv) {
                          language->c_str());
     }
     AudioService::StartMuted = options.Has("mute");
+
+    if (auto palette = options.Value("palette"); palette && !content::meshes::SetPalette(*palette)) {
+        std::string names;
+        for (const std::string& n : content::meshes::PaletteNames()) names += (names.empty() ? "" : ", ") + n;
+        std::fprintf(stderr, "tether: --palette: \"%s\" is not one of the palettes (%s); using %s\n",
+                     palette->c_str(), names.c_str(), content::meshes::PaletteName().c_str());
+    }
 
     // A level set of one's own (a fixture, a level being made) in place of the shipped one.
     if (auto levels = options.Value("levels")) content::SetLevelsFolder(*levels);

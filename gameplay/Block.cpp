@@ -115,10 +115,13 @@ bool Block::ApplyColor(const engine::MaterialPtr& colorMaterial) {
     if (ColorApplied) return false;
     BlockMaterial = colorMaterial;
     if (colorMaterial && MeshRenderer) {
-        // Only the two colours change: the renderer keeps its own material for everything else.
+        // Only the two colours change, and the colour lookup's entry where the colour has one:
+        // the renderer keeps its own material for everything else.
         engine::MaterialPropertyBlock block;
         block.SetColor(MATERIAL_ALBEDO_COLOR_ID, colorMaterial->GetColor(MATERIAL_ALBEDO_COLOR_ID));
         block.SetColor(MATERIAL_EMISSION_COLOR_ID, colorMaterial->GetColor(MATERIAL_EMISSION_COLOR_ID));
+        const int entry = engine::PropertyToId(engine::Material::kLUTValue);
+        if (const float* value = colorMaterial->Values().FindFloat(entry)) block.SetFloat(entry, *value);
         MeshRenderer->SetPropertyBlock(block);
     }
     ColorApplied = true;

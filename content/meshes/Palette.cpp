@@ -11,25 +11,115 @@ using engine::Color;
 using engine::Material;
 using engine::MaterialPtr;
 
-const std::vector<Color>& PairColors() {
-    // Saturated but not neon; neighbours in the list differ in hue and in lightness.
-    static const std::vector<Color> colors = {
-        {0.96f, 0.29f, 0.33f, 1},  // red
-        {0.20f, 0.56f, 0.98f, 1},  // blue
-        {0.99f, 0.78f, 0.16f, 1},  // yellow
-        {0.45f, 0.80f, 0.26f, 1},  // green
-        {0.66f, 0.38f, 0.93f, 1},  // violet
-        {1.00f, 0.48f, 0.10f, 1},  // orange
-        {0.16f, 0.80f, 0.78f, 1},  // teal
-        {0.98f, 0.45f, 0.72f, 1},  // pink
+namespace {
+
+struct Palette {
+    std::string name;
+    std::vector<Color> colors;
+};
+
+const std::vector<Palette>& Palettes() {
+    static const std::vector<Palette> palettes = {
+        // Saturated but not neon; neighbours in the list differ in hue and in lightness.
+        {"default",
+         {
+             {0.96f, 0.29f, 0.33f, 1},  // red
+             {0.20f, 0.56f, 0.98f, 1},  // blue
+             {0.99f, 0.78f, 0.16f, 1},  // yellow
+             {0.45f, 0.80f, 0.26f, 1},  // green
+             {0.66f, 0.38f, 0.93f, 1},  // violet
+             {1.00f, 0.48f, 0.10f, 1},  // orange
+             {0.16f, 0.80f, 0.78f, 1},  // teal
+             {0.98f, 0.45f, 0.72f, 1},  // pink
+         }},
+        // The eight colours that stay apart for the common colour blindnesses, ordered so that
+        // neighbours differ most in lightness, which every player sees.
+        {"colorblind",
+         {
+             {0.84f, 0.37f, 0.00f, 1},  // vermilion
+             {0.34f, 0.71f, 0.91f, 1},  // sky blue
+             {0.94f, 0.89f, 0.26f, 1},  // yellow
+             {0.00f, 0.45f, 0.70f, 1},  // blue
+             {0.90f, 0.62f, 0.00f, 1},  // orange
+             {0.00f, 0.62f, 0.45f, 1},  // bluish green
+             {0.80f, 0.47f, 0.65f, 1},  // reddish purple
+             {0.33f, 0.36f, 0.45f, 1},  // slate
+         }},
     };
-    return colors;
+    return palettes;
+}
+
+size_t& ChosenPalette() {
+    static size_t chosen = 0;
+    return chosen;
+}
+
+// A pair's glow is a little of its own colour.
+Color EmissionOf(const Color& c) { return Color{c.r * 0.16f, c.g * 0.16f, c.b * 0.16f, 1}; }
+
+std::string PairName(size_t i) { return std::string("Pair ").append(std::to_string(i)); }
+
+}  // namespace
+
+const std::vector<std::string>& PaletteNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out;
+        for (const Palette& p : Palettes()) out.push_back(p.name);
+        return out;
+    }();
+    return names;
+}
+
+bool SetPalette(const std::string& name) {
+    for (size_t i = 0; i < Palettes().size(); ++i)
+        if (Palettes()[i].name == name) {
+            ChosenPalette() = i;
+            return true;
+        }
+    return false;
+}
+
+const std::string& PaletteName() { return Palettes()[ChosenPalette()].name; }
+
+const std::vector<Color>& PairColors() { return Palettes()[ChosenPalette()].colors; }
+
+std::vector<Color> PaletteColors(const std::string& name) {
+    for (const Palette& p : Palettes())
+        if (p.name == name) return p.colors;
+    return {};
+}
+
+std::shared_ptr<Tarvo::LUT::LUTAsset> PairLUT(const std::string& palette) {
+    using namespace Tarvo::LUT;
+    const std::vector<Color> colors = PaletteColors(palette);
+    auto pairs = std::make_shared<LUTTemplateAsset>();
+    pairs->name = "Pairs";
+    for (size_t i = 0; i < colors.size(); ++i) pairs->Elements.push_back({PairName(i), static_cast<uint8_t>(i)});
+    auto albedo = std::make_shared<LUTColorAsset>();
+    albedo->name = palette + " albedo";
+    albedo->Values = colors;
+    auto emission = std::make_shared<LUTColorAsset>();
+    emission->name = palette + " emission";
+    for (const Color& c : colors) emission->Values.push_back(EmissionOf(c));
+    auto asset = std::make_shared<LUTAsset>();
+    asset->name = "Pairs " + palette;
+    asset->Template = std::move(pairs);
+    asset->Colors = {albedo, emission};
+    std::string warning;
+    Prepare(*asset, warning);
+    return asset;
+}
+
+const std::shared_ptr<Tarvo::LUT::LUTAsset>& PairLUT() {
+    // Made once, for the palette chosen when it is first asked for.
+    static const std::shared_ptr<Tarvo::LUT::LUTAsset> lut = PairLUT(PaletteName());
+    return lut;
 }
 
 MaterialPtr MakePairMaterial(const Color& c, const std::string& name) {
     auto m = Material::Create("Standard", name);
     m->SetColor(Material::kAlbedoColor, c);
-    m->SetColor(Material::kEmissionColor, Color{c.r * 0.16f, c.g * 0.16f, c.b * 0.16f, 1});
+    m->SetColor(Material::kEmissionColor, EmissionOf(c));
     m->SetFloat(Material::kFresnelPower, 2.6f);
     m->SetFloat(Material::kFresnelScale, 0.42f);
     m->SetFloat(Material::kGlossiness, 0.62f);
@@ -39,8 +129,14 @@ MaterialPtr MakePairMaterial(const Color& c, const std::string& name) {
 const std::vector<MaterialPtr>& PairMaterials() {
     static const std::vector<MaterialPtr> materials = [] {
         std::vector<MaterialPtr> out;
-        for (size_t i = 0; i < PairColors().size(); ++i)
-            out.push_back(MakePairMaterial(PairColors()[i], std::string("Pair ").append(std::to_string(i))));
+        for (size_t i = 0; i < PairColors().size(); ++i) {
+            MaterialPtr m = MakePairMaterial(PairColors()[i], PairName(i));
+            // The colours above stay for whatever reads the pair's colour (links, bursts, the
+            // small pictures); the block itself draws its entry of the lookup.
+            m->SetFloat(Material::kLUTValue, static_cast<float>(PairLUT()->Template->ValueOf(PairName(i))));
+            m->SetTexture(Material::kLUT, PairLUT()->LUT);
+            out.push_back(std::move(m));
+        }
         return out;
     }();
     return materials;

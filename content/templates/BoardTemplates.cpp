@@ -1,5 +1,6 @@
 #include "content/templates/BoardTemplates.h"
 
+
 #include "content/meshes/Blocks.h"
 #include "content/meshes/Effects.h"
 #include "content/meshes/Hints.h"
@@ -22,6 +23,7 @@
 #include "gameplay/Blocks/VoidBlock.h"
 #include "gameplay/Links/Link.h"
 #include "gameplay/MergeParticles.h"
+#include "lib/LUT/LUTRenderer.h"
 #include "presentation/BlockItem.h"
 #include "presentation/LinkStrain.h"
 #include "presentation/PairHints.h"
@@ -71,7 +73,13 @@ void BuildMatchingBlock(engine::SceneObject& root) {
     joint->SetMaxDistanceOnly(true);
     joint->SetEnableCollision(false);
     joint->SetEnabled(false);
-    meshes::SetUpBlockRenderer(*root.AddComponent<engine::MeshRenderer>(), meshes::BlockKind::Matching);
+    auto* renderer = root.AddComponent<engine::MeshRenderer>();
+    meshes::SetUpBlockRenderer(*renderer, meshes::BlockKind::Matching);
+    // The pair colours come from the palette's lookup: another palette is another texture.
+    auto* lut = root.AddComponent<Tarvo::LUT::LUTRenderer>();
+    lut->_renderer = renderer;
+    lut->_property = engine::Material::kLUT;
+    lut->Asset = meshes::PairLUT();
 
     // What the finger's ray hits: on a child on the default layer, which the pointer ray reaches
     // and the block layer's 2D queries never see.

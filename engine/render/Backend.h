@@ -43,6 +43,7 @@ bool Mergeable(const Batch& b);
 struct Batch {
     const Mesh* mesh = nullptr;
     const Texture* texture = nullptr;  // _MainTex, or null
+    const Texture* lut = nullptr;      // _LUT of lit batches, or null
     ShaderKind shader = ShaderKind::Lit;
     BlendMode blend = BlendMode::Opaque;
     bool skinned = false;
@@ -53,7 +54,10 @@ struct Batch {
     uint32_t stride = kInstanceVec4s;
 };
 
-inline bool Mergeable(const Batch& b) { return b.mesh && b.mesh->VertexCount() <= kMergeMaxVertices; }
+// Merged vertices carry no lookup entry: batches with a lookup are drawn instanced.
+inline bool Mergeable(const Batch& b) {
+    return b.mesh && b.mesh->VertexCount() <= kMergeMaxVertices && !b.lut;
+}
 
 struct DrawFrame {
     CameraView view;

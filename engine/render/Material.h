@@ -5,7 +5,9 @@
 //
 // Built-in shaders and their properties:
 //   "Standard"  lit by the directional light with a soft rim:  _AlbedoColor, _EmissionColor,
-//               _FresnelPower, _FresnelScale, _Glossiness, _MainTex
+//               _FresnelPower, _FresnelScale, _Glossiness, _MainTex, _LUT, _LUTValue
+//               With a _LUT texture and a _LUTValue, the albedo and emission come from the
+//               lookup instead: column _LUTValue of its top row and of the row below.
 //   "Unlit"     flat colour:                                   _AlbedoColor, _MainTex
 //   "Particles" camera-facing soft sprites, blended:           _AlbedoColor, _EmissionColor, _MainTex
 #include <cstdint>
@@ -88,6 +90,10 @@ public:
     static constexpr const char* kFresnelScale = "_FresnelScale";
     static constexpr const char* kGlossiness = "_Glossiness";
     static constexpr const char* kMainTex = "_MainTex";
+    // A lookup texture (256 wide, one column per entry value) and the entry this renderer reads:
+    // recolouring every renderer that shares the lookup is one texture swap.
+    static constexpr const char* kLUT = "_LUT";
+    static constexpr const char* kLUTValue = "_LUTValue";
 
     // A material of a built-in shader with that shader's default values. An unknown shader name
     // falls back to "Standard" with a logged error.

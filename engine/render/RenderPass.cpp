@@ -101,6 +101,13 @@ void WithShaderOf(LookT& l, const Material& m, const Renderer& r) {
     l.order = l.transparent ? r.sortingOrder : 0;
 }
 
+// The lookup a look draws through: only the lit shader reads one, and only for a renderer that
+// names its entry (a detail level drawn as a picture keeps the plain colours).
+template <class LookT>
+const Texture* LutOf(const LookT& l) {
+    return l.shader == ShaderKind::Lit && l.props.lut && l.props.lutEntry > 0 ? l.props.lut : nullptr;
+}
+
 }  // namespace
 
 void RenderWorld::Builder::BeginPass(const CameraView& v, const DrawFrame& frame, RenderStats& s) {
@@ -167,9 +174,12 @@ void RenderWorld::Builder::AddMesh(MeshRenderer& mr) {
         if (lod->material) WithShaderOf(look, *lod->material, mr);
         if (lod->texture) texture = lod->texture.get();
     }
-    auto& g = GroupFor({mesh, texture, look.shader, look.material->blend, false, look.order}, look.transparent,
+    const Texture* lut = LutOf(look);
+    auto& g = GroupFor({mesh, texture, look.shader, look.material->blend, false, look.order, lut}, look.transparent,
                        kInstanceVec4s);
-    PushInstance(g.texels, model, ToVec(look.props.albedo), ToVec(look.props.emission), look.params);
+    Vec4 params = look.params;
+    params.w = lut ? look.props.lutEntry : 0.0f;
+    PushInstance(g.texels, model, ToVec(look.props.albedo), ToVec(look.props.emission), params);
     if (look.transparent) g.depth.push_back(DepthOf(c));
     ++g.count;
     ++stats->visible;
@@ -208,7 +218,8 @@ void RenderWorld::Builder::AddSkinned(SkinnedMeshRenderer& sr) {
                      " blend shapes; only the first " + std::to_string(kMaxGpuBlendShapes) + " are drawn");
     }
     sr.SkinMatrices(skin, mesh);
-    auto& g = GroupFor({mesh, texture, look.shader, look.material->blend, true, look.order}, look.transparent,
+    const Texture* lut = LutOf(look);
+    auto& g = GroupFor({mesh, texture, look.shader, look.material->blend, true, look.order, lut}, look.transparent,
                        kSkinnedInstanceVec4s);
     const float boneBase = static_cast<float>(bones.size());
     PushRows(bones, sr.Object().GetTransform().LocalToWorld());
@@ -219,7 +230,7 @@ void RenderWorld::Builder::AddSkinned(SkinnedMeshRenderer& sr) {
     d[0] = ToVec(look.props.albedo);
     d[1] = emission;
     d[2] = Vec4(look.params.x, look.params.y, look.params.z, boneBase);
-    d[3] = Vec4(sr.GetBlendShapeWeight(1) / 100.0f, 0, 0, 0);
+    d[3] = Vec4(sr.GetBlendShapeWeight(1) / 100.0f, lut ? look.props.lutEntry : 0.0f, 0, 0);
     if (look.transparent) g.depth.push_back(DepthOf(wb.Center()));
     ++g.count;
     ++stats->visible;
@@ -288,6 +299,7 @@ void RenderWorld::Builder::MakeBatches(DrawFrame& frame) {
             // Batches that the backend may merge sit side by side.
             if (a.key.shader != c.key.shader) return a.key.shader < c.key.shader;
             if (a.key.texture != c.key.texture) return a.key.texture < c.key.texture;
+            if (a.key.lut != c.key.lut) return a.key.lut < c.key.lut;
             if (a.key.blend != c.key.blend) return a.key.blend < c.key.blend;
             const bool am = a.key.mesh->VertexCount() <= kMergeMaxVertices;
             const bool cm = c.key.mesh->VertexCount() <= kMergeMaxVertices;
@@ -307,6 +319,7 @@ void RenderWorld::Builder::MakeBatches(DrawFrame& frame) {
         Batch batch;
         batch.mesh = g.key.mesh;
         batch.texture = g.key.texture;
+        batch.lut = g.key.lut;
         batch.shader = g.key.shader;
         batch.blend = g.key.blend;
         batch.skinned = g.key.skinned;

@@ -58,6 +58,9 @@ struct Props {
     Color albedo, emission;
     float fresnelPower, fresnelScale, glossiness;
     const Texture* texture;
+    const Texture* lut = nullptr;
+    // The lookup entry plus one; 0 without one (then the albedo and emission stand).
+    float lutEntry = 0;
 };
 
 struct PropIds {
@@ -67,7 +70,14 @@ struct PropIds {
     int scale = PropertyToId(Material::kFresnelScale);
     int gloss = PropertyToId(Material::kGlossiness);
     int mainTex = PropertyToId(Material::kMainTex);
+    int lut = PropertyToId(Material::kLUT);
+    int lutValue = PropertyToId(Material::kLUTValue);
 };
+
+// A lookup entry from 0 to 255 as the instance carries it (plus one); anything else is none.
+inline float LutEntry(float value) {
+    return value >= 0.0f && value <= 255.0f ? std::floor(value + 0.5f) + 1.0f : 0.0f;
+}
 inline const PropIds& Ids() {
     static const PropIds ids;
     return ids;
@@ -86,8 +96,10 @@ inline Props MaterialProps(const Material& m) {
         return f ? *f : fallback;
     };
     const auto* t = mv.FindTexture(id.mainTex);
+    const auto* lut = mv.FindTexture(id.lut);
     return {color(id.albedo, Color::White()), color(id.emission, Color::Black()), number(id.power, 3.0f),
-            number(id.scale, 0.0f), number(id.gloss, 0.5f), t ? t->get() : nullptr};
+            number(id.scale, 0.0f), number(id.gloss, 0.5f), t ? t->get() : nullptr, lut ? lut->get() : nullptr,
+            LutEntry(number(id.lutValue, -1.0f))};
 }
 
 // Materials are shared by many renderers: their values are read once per change.
@@ -121,6 +133,8 @@ inline Props Resolve(const Renderer& r, const Material& m, PropsCache& cache) {
     if (const float* f = b.FindFloat(id.scale)) p.fresnelScale = *f;
     if (const float* f = b.FindFloat(id.gloss)) p.glossiness = *f;
     if (const auto* t = b.FindTexture(id.mainTex)) p.texture = t->get();
+    if (const auto* t = b.FindTexture(id.lut)) p.lut = t->get();
+    if (const float* f = b.FindFloat(id.lutValue)) p.lutEntry = LutEntry(*f);
     return p;
 }
 
@@ -139,12 +153,14 @@ struct RenderWorld::Builder {
         BlendMode blend;
         bool skinned;
         int order;
+        const Texture* lut = nullptr;
         bool operator==(const Key&) const = default;
     };
     struct KeyHash {
         size_t operator()(const Key& k) const {
             size_t h = std::hash<const void*>()(k.mesh);
             h = h * 31 + std::hash<const void*>()(k.texture);
+            h = h * 31 + std::hash<const void*>()(k.lut);
             h = h * 31 + static_cast<size_t>(k.shader) * 7 + static_cast<size_t>(k.blend) * 3 +
                 (k.skinned ? 1 : 0);
             return h * 31 + static_cast<size_t>(k.order);

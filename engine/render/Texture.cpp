@@ -78,6 +78,37 @@ bool Texture2D::SetPixels(std::vector<uint8_t> rgba) {
     return true;
 }
 
+FloatTexture2D::FloatTexture2D(int width, int height, Color fill) {
+    width_ = std::clamp(width, 1, 8192);
+    height_ = std::clamp(height, 1, 8192);
+    filterMode = FilterMode::Point;
+    pixels_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);
+    for (size_t i = 0; i < pixels_.size(); i += 4) {
+        pixels_[i] = fill.r;
+        pixels_[i + 1] = fill.g;
+        pixels_[i + 2] = fill.b;
+        pixels_[i + 3] = fill.a;
+    }
+}
+
+Color FloatTexture2D::GetPixel(int x, int y) const {
+    x = std::clamp(x, 0, width_ - 1);
+    y = std::clamp(y, 0, height_ - 1);
+    const float* p = &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
+    return {p[0], p[1], p[2], p[3]};
+}
+
+void FloatTexture2D::SetPixel(int x, int y, const Color& c) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    // Not-a-number would reach the shader as it is: such a colour is black.
+    auto sane = [](float v) { return std::isfinite(v) ? v : 0.0f; };
+    float* p = &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
+    p[0] = sane(c.r);
+    p[1] = sane(c.g);
+    p[2] = sane(c.b);
+    p[3] = sane(c.a);
+}
+
 RenderTexture::RenderTexture(int width, int height, int depthBits, RenderTextureFormat format)
     : format_(format), depthBits_(depthBits == 0 ? 0 : depthBits == 16 ? 16 : 24) {
     width_ = std::clamp(width, 1, 8192);

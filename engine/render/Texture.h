@@ -59,6 +59,22 @@ private:
     std::vector<uint8_t> pixels_;
 };
 
+// RGBA, a float a channel, rows from the top: for lookups whose colours must come out exactly as
+// they went in. Always read texel by texel (no blending, no smaller levels).
+class FloatTexture2D : public Texture {
+public:
+    FloatTexture2D(int width, int height, Color fill = Color::White());
+
+    Color GetPixel(int x, int y) const;
+    void SetPixel(int x, int y, const Color& c);
+    const std::vector<float>& Pixels() const { return pixels_; }
+    // Call after SetPixel so that backends upload the picture again.
+    void Apply() { Touch(); }
+
+private:
+    std::vector<float> pixels_;
+};
+
 // The pixel formats a camera can draw into; the first is the default.
 enum class RenderTextureFormat { ARGB32 = 0, ARGBHalf, RGB565, R8 };
 

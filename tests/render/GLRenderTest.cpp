@@ -208,6 +208,51 @@ TEST_F(GLRenderTest, LitObjectsFaceTheLightAndKeepTheirColour) {
     EXPECT_LT(c.b, c.r * 0.6f);
 }
 
+TEST_F(GLRenderTest, LitRenderersTakeTheirEntryOfTheLookupAndOneSwapRecoloursThemAll) {
+    // Two entries of one lookup on a shared grey material, and one renderer naming no entry: it
+    // keeps its own colour whatever the lookup holds.
+    auto lookup = [](const Color& first, const Color& second) {
+        auto t = std::make_shared<FloatTexture2D>(256, 2, Color{0, 0, 0, 0});
+        t->SetPixel(3, 0, first);
+        t->SetPixel(4, 0, second);
+        t->Apply();
+        return t;
+    };
+    auto lit = Material::Create("Standard", "looked up");
+    lit->SetColor(Material::kAlbedoColor, {0.5f, 0.5f, 0.5f, 1});
+    lit->SetTexture(Material::kLUT, lookup(kRed, kGreen));
+    std::vector<MeshRenderer*> boxes;
+    {
+        BuildScope scope;
+        MakeCamera(5);
+        SceneObject* sun = CreateObject("sun");
+        sun->GetTransform().SetRotation(LookRotation(Vec3(0, 0, 1)));
+        sun->AddComponent<Light>();
+        for (int i = 0; i < 3; ++i) boxes.push_back(Put(Box(), lit, {-3.0f + 3.0f * static_cast<float>(i), 0, 0}, 2));
+        for (int i = 0; i < 2; ++i) {
+            MaterialPropertyBlock entry;
+            entry.SetFloat(Material::kLUTValue, static_cast<float>(3 + i));
+            boxes[static_cast<size_t>(i)]->SetPropertyBlock(entry);
+        }
+    }
+    auto dominant = [&](const Picture& img, int box) {
+        const Color c = img.At(40 + 60 * box, 100);
+        if (c.r > 2 * c.g && c.r > 2 * c.b) return 'r';
+        if (c.g > 2 * c.r && c.g > 2 * c.b) return 'g';
+        if (c.b > 2 * c.r && c.b > 2 * c.g) return 'b';
+        return std::abs(c.r - c.g) < 0.05f && std::abs(c.g - c.b) < 0.05f ? '=' : '?';
+    };
+    Picture img = Shot();
+    EXPECT_EQ(dominant(img, 0), 'r');
+    EXPECT_EQ(dominant(img, 1), 'g');
+    EXPECT_EQ(dominant(img, 2), '=');
+    lit->SetTexture(Material::kLUT, lookup(kBlue, kRed));
+    img = Shot();
+    EXPECT_EQ(dominant(img, 0), 'b');
+    EXPECT_EQ(dominant(img, 1), 'r');
+    EXPECT_EQ(dominant(img, 2), '=');
+}
+
 TEST_F(GLRenderTest, SmallBlocksKeepTheirPairColour) {
     // On a big board the blocks are pictures, drawn with a material of their own: the pair's
     // colour must still reach them.

@@ -28,6 +28,17 @@ out=$("$tether" --headless --demo --frames 30 --size 540x960 --screenshot "$tmp/
 [[ -f "$tmp/shots/demo.png" ]] || fail "no PNG written" "$out"
 [[ "$(png_size "$tmp/shots/demo.png")" == "540x960" ]] || fail "the PNG is $(png_size "$tmp/shots/demo.png"), not 540x960"
 
+# The colour-blind palette recolours the pairs; a palette that does not exist is named with its
+# option and the run goes on with the default one.
+out=$("$tether" --headless --demo --frames 30 --size 540x960 --palette colorblind --screenshot "$tmp/shots/blind.png" \
+  --data-dir "$tmp/data" 2>&1) || fail "the colour-blind palette run failed" "$out"
+cmp -s "$tmp/shots/demo.png" "$tmp/shots/blind.png" && fail "the colour-blind palette drew the same picture"
+out=$("$tether" --headless --demo --frames 30 --size 540x960 --palette mauve --screenshot "$tmp/shots/unknown.png" \
+  --data-dir "$tmp/data" 2>&1) || fail "a run with an unknown palette failed" "$out"
+grep -qF -- '--palette: "mauve" is not one of the palettes (default, colorblind); using default' <<<"$out" ||
+  fail "an unknown palette must be named with its option" "$out"
+cmp -s "$tmp/shots/demo.png" "$tmp/shots/unknown.png" || fail "an unknown palette must leave the default colours"
+
 # CTest runs with SDL's offscreen driver: no display for a window.
 out=$("$tether" --demo --frames 5 --data-dir "$tmp/data" 2>&1) || fail "the run without a display failed" "$out"
 [[ "$(grep -c "no display here" <<<"$out")" == 1 ]] || fail "expected one line saying there is no display" "$out"

@@ -52,6 +52,7 @@ private:
     struct DrawState {
         const Program* program = nullptr;
         GLuint texture = 0;
+        GLuint lut = 0;  // texture unit 2
         BlendMode blend = BlendMode::Opaque;
         bool cull = true;
         bool operator==(const DrawState&) const = default;
@@ -77,6 +78,7 @@ private:
     void AppendMerged(const Batch& b, const DrawFrame& f, bool skinned);
     GpuMesh* MeshFor(const Mesh& m);
     GLuint TextureFor(const Texture& t);
+    GLuint FloatTextureFor(const FloatTexture2D& t);
     static void FreeMesh(GpuMesh& g);
     void Free();
     GLBackendOptions options_;

@@ -145,6 +145,7 @@ GLuint GLBackend::TextureFor(const Texture& t) {
         auto it = targets_.find(rt->Id());
         return it == targets_.end() ? 0 : it->second.color;
     }
+    if (auto* f = dynamic_cast<const FloatTexture2D*>(&t)) return FloatTextureFor(*f);
     auto* t2 = dynamic_cast<const Texture2D*>(&t);
     if (!t2) return 0;
     GpuTexture& g = textures_[t.Id()];
@@ -169,6 +170,31 @@ GLuint GLBackend::TextureFor(const Texture& t) {
     const GLint wrap = t.wrapMode == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    return g.id;
+}
+
+}  // namespace engine::render_detail::glbackend
+
+namespace engine::render_detail::glbackend {
+
+GLuint GLBackend::FloatTextureFor(const FloatTexture2D& t) {
+    GpuTexture& g = textures_[t.Id()];
+    if (g.id && g.version == t.Version()) return g.id;
+    if (!g.id) glGenTextures(1, &g.id);
+    g.version = t.Version();
+    glBindTexture(GL_TEXTURE_2D, g.id);
+    const size_t row = static_cast<size_t>(t.Width()) * 4;
+    std::vector<float> flipped(t.Pixels().size());
+    for (int y = 0; y < t.Height(); ++y)
+        std::memcpy(&flipped[static_cast<size_t>(y) * row], &t.Pixels()[static_cast<size_t>(t.Height() - 1 - y) * row],
+                    row * sizeof(float));
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, t.Width(), t.Height(), 0, GL_RGBA, GL_FLOAT, flipped.data());
+    // Float textures are read texel by texel everywhere (WebGL blends them only with an extension).
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return g.id;
 }
 

@@ -17,6 +17,7 @@ struct Program {
     GLint viewProj = -1, bones = -1, mainTex = -1, hasTexture = -1;
     GLint cameraPos = -1, cameraForward = -1, ortho = -1, lightDir = -1, lightColor = -1;
     GLint ambientSky = -1, ambientGround = -1, cutoff = -1, pointScale = -1;
+    GLint lut = -1, hasLut = -1;
 
     void Locate() {
         viewProj = glGetUniformLocation(id, "uViewProj");
@@ -32,6 +33,8 @@ struct Program {
         ambientGround = glGetUniformLocation(id, "uAmbientGround");
         cutoff = glGetUniformLocation(id, "uCutoff");
         pointScale = glGetUniformLocation(id, "uPointScale");
+        lut = glGetUniformLocation(id, "uLut");
+        hasLut = glGetUniformLocation(id, "uHasLut");
     }
 };
 

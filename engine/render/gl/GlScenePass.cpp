@@ -128,6 +128,7 @@ void GLBackend::Draw(const DrawFrame& f) {
         DrawState state;
         state.program = &programs_[kind][merge ? 2 : skinned ? 1 : 0];
         state.texture = b.texture ? TextureFor(*b.texture) : 0;
+        state.lut = b.lut && !merge ? TextureFor(*b.lut) : 0;
         state.blend = b.blend;
         state.cull = b.shader != ShaderKind::Particle;
         if (merge) {
@@ -222,6 +223,12 @@ void GLBackend::Apply(const DrawState& s) {
         glUniform3f(p.ambientSky, f.ambientSky.r, f.ambientSky.g, f.ambientSky.b);
         glUniform3f(p.ambientGround, f.ambientGround.r, f.ambientGround.g, f.ambientGround.b);
         if (p.pointScale >= 0) glUniform1f(p.pointScale, pointScale_);
+        if (p.lut >= 0) glUniform1i(p.lut, 2);
+    }
+    if (p.hasLut >= 0) {
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, s.lut ? s.lut : white_);
+        glUniform1i(p.hasLut, s.lut ? 1 : 0);
     }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, s.texture ? s.texture : white_);

@@ -33,6 +33,11 @@ layout(location = 14) in vec4 iEmission;
 layout(location = 15) in vec4 iParams;
 #endif
 uniform mat4 uViewProj;
+#if defined(LIT) && !defined(PRETRANSFORMED)
+// The lookup: entry e's albedo in column e of the top row, its emission in the row below.
+uniform sampler2D uLut;
+uniform int uHasLut;
+#endif
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
@@ -116,6 +121,20 @@ void main() {
     vUv = aUv;
     vColor = aColor * iAlbedo;
     vEmission = vec4(iEmission.rgb, PackParams(iParams.xyz));
+#if defined(LIT)
+#ifdef SKINNED
+    float entry = iExtra.y;
+#else
+    float entry = iParams.w;
+#endif
+    if (uHasLut == 1 && entry > 0.5) {
+        // Looked up once a vertex: the entry is the same over the whole renderer.
+        ivec2 size = textureSize(uLut, 0);
+        int column = min(int(entry - 0.5), size.x - 1);
+        vColor = aColor * vec4(texelFetch(uLut, ivec2(column, size.y - 1), 0).rgb, iAlbedo.a);
+        if (size.y > 1) vEmission.rgb = texelFetch(uLut, ivec2(column, size.y - 2), 0).rgb;
+    }
+#endif
     gl_Position = uViewProj * vec4(vWorld, 1.0);
 }
 #endif

@@ -1,0 +1,28 @@
+#include "lib/LUT/LUTRenderer.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/render/Renderer.h"
+#include "presentation/Debug.h"
+
+namespace Tarvo::LUT {
+
+void LUTRenderer::Apply() {
+    engine::Renderer* renderer = _renderer.Get();
+    if (!renderer || !Asset) return;
+    if (!Asset->LUT) {
+        // Setting an empty texture would blank what the material gives: the renderer keeps it.
+        if (_warnedAsset != Asset.get()) {
+            _warnedAsset = Asset.get();
+            Debug::LogWarning("LUTRenderer on \"" + Object().Name() + "\": the lookup \"" + Asset->name +
+                              "\" has no texture; the renderer keeps its own colours");
+        }
+        return;
+    }
+    _warnedAsset = nullptr;
+    if (!_block) _block.emplace();
+    renderer->GetPropertyBlock(*_block);
+    _block->SetTexture(_property, Asset->LUT);
+    renderer->SetPropertyBlock(*_block);
+}
+
+}  // namespace Tarvo::LUT

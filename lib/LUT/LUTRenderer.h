@@ -1,0 +1,39 @@
+#pragma once
+// Recolours one renderer by handing its material a lookup texture through the renderer's own
+// property overrides, every frame: the material itself is never changed or copied, overrides
+// that others set on the same renderer stay, and replacing Asset shows on the next frame.
+#include <optional>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/render/Material.h"
+#include "lib/LUT/LUTAssets.h"
+
+namespace engine {
+class Renderer;
+}
+
+namespace Tarvo::LUT {
+
+class LUTRenderer : public engine::ComponentT<LUTRenderer> {
+public:
+    engine::Ref<engine::Renderer> _renderer;
+    std::string _property;
+    std::shared_ptr<LUTAsset> Asset;
+
+    // The work of a frame; also what the frame step calls.
+    void Apply();
+
+    void RemapRefs(engine::RefRemapper& r) override { r(_renderer); }
+
+protected:
+    void OnUpdate() override { Apply(); }
+
+private:
+    std::optional<engine::MaterialPropertyBlock> _block;
+    // The asset last warned about for having no texture: one warning each, not one a frame.
+    const LUTAsset* _warnedAsset = nullptr;
+};
+
+}  // namespace Tarvo::LUT
