@@ -18,6 +18,7 @@
 #include "content/meshes/Palette.h"
 #include "core/Configs/Configs.h"
 #include "core/Configs/GameConfig.h"
+#include "core/GORegistry/GORegistry.h"
 #include "core/Services/Services.h"
 #include "core/Services/ServicesEvents.h"
 #include "core/Startup/EngineConstants.h"
@@ -69,6 +70,8 @@ const std::vector<engine::FlagSpec> kSwitches = {
     {"mute", "", "start with every sound muted (M or the game screen's sound button turns it back on)"},
     {"debug", "", "turn the debug tools on for this run: the on-screen console, the level list and the performance "
                   "panel (and no interstitials), as IsDebug in GameConfig.json does for every run"},
+    {"trace-registry", "", "log every change of the object registry: registrations, removals and the clearing at "
+                           "each scene unload"},
 };
 
 // A whole number from `lo` to `hi`, or nothing (with a message naming the flag) when the value is
@@ -263,6 +266,7 @@ int main(int argc, char** argv) {
                          language->c_str());
     }
     AudioService::StartMuted = options.Has("mute");
+    Tarvo::Utils::GORegistry::DebugLog = options.Has("trace-registry");
 
     if (auto palette = options.Value("palette"); palette && !content::meshes::SetPalette(*palette)) {
         std::string names;
