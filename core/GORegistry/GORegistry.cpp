@@ -7,8 +7,10 @@ namespace Tarvo::Utils {
 bool detail::GoRegistryDebugLog() { return GORegistry::DebugLog; }
 
 std::vector<GORegistry::Slot>& GORegistry::Slots() {
-    static std::vector<Slot> slots;
-    return slots;
+    // Never destroyed: components deregister as they are disabled, which can happen while the
+    // world itself is torn down at exit, after other statics have gone.
+    static auto* slots = new std::vector<Slot>();
+    return *slots;
 }
 
 void GORegistry::Init() {

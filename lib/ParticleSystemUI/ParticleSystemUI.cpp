@@ -192,7 +192,11 @@ void ParticleSystemUI::CheckSettings() {
 
 int ParticleSystemUI::Cap() const { return Main.MaxParticles; }
 
-int ParticleSystemUI::cycle() const { return static_cast<int>(_playbackTime / Main.Duration); }
+int ParticleSystemUI::cycle() const {
+    // Held to the int range: a tiny duration or a very long run must not overflow the count.
+    const double c = static_cast<double>(_playbackTime) / Main.Duration;
+    return c < INT_MAX ? static_cast<int>(c) : INT_MAX;
+}
 float ParticleSystemUI::cycleTime() const { return std::fmod(_playbackTime, Main.Duration); }
 float ParticleSystemUI::normalizedCycleTime() const { return cycleTime() / Main.Duration; }
 
@@ -250,10 +254,17 @@ void ParticleSystemUI::Emit(int count, engine::Vec2 position) {
 void ParticleSystemUI::EmitAt(int count, engine::Vec2 position) {
     for (int i = 0; i < count && static_cast<int>(_particles.size()) < Cap(); ++i) {
         float lifetime = GetValueFromMinMaxCurveCycle(Main.StartLifetime);
-        const float speed = GetValueFromMinMaxCurveCycle(Main.StartSpeed);
-        const float size = GetValueFromMinMaxCurveCycle(Main.StartSize);
-        const float rotation = GetValueFromMinMaxCurveCycle(Main.StartRotation);
+        float speed = GetValueFromMinMaxCurveCycle(Main.StartSpeed);
+        float size = GetValueFromMinMaxCurveCycle(Main.StartSize);
+        float rotation = GetValueFromMinMaxCurveCycle(Main.StartRotation);
         const engine::Color color = GetColorFromMinMaxGradient(Main.StartColor);
+        // Curves with NaN keys: the particle takes the settings' defaults instead.
+        if (!(Finite(speed) && Finite(size) && Finite(rotation))) {
+            Warn(kValue, "a speed, size or rotation curve gives NaN; such particles take the defaults");
+            if (!Finite(speed)) speed = 5;
+            if (!Finite(size)) size = 1;
+            if (!Finite(rotation)) rotation = 0;
+        }
         // A curve may still give a NaN or negative lifetime: such a particle is born dead.
         if (!(Finite(lifetime) && lifetime >= 0)) {
             Warn(kLifetime, "the start lifetime is NaN or negative; such particles are not shown");

@@ -277,6 +277,9 @@ TEST_F(ParticleSystemUITest, BadSettingsWarnOnceEachAndRunOnDefaults) {
          [](ParticleSystemUI& p) { p.Main.StartLifetime = vfx::MinMaxCurve::Curved(engine::AnimationCurve::Linear(0, -1, 1, -1)); },
          "start lifetime"},
         {"zero duration", [](ParticleSystemUI& p) { p.Main.Duration = 0; }, "duration"},
+        {"NaN in a speed curve's keys",
+         [](ParticleSystemUI& p) { p.Main.StartSpeed = vfx::MinMaxCurve::Curved(engine::AnimationCurve::Linear(0, NAN, 1, NAN)); },
+         "gives NaN"},
         {"huge burst and cap",
          [](ParticleSystemUI& p) {
              p.Main.MaxParticles = 2000000000;
