@@ -1,7 +1,7 @@
 #pragma once
 // The generator of one particle system: seeded once, reproducible for a fixed seed, and apart
-// from the engine's own stream, so that an effect on screen never shifts the random numbers the
-// game logic draws.
+// from the engine's own stream, so that an effect on screen takes at most its seed from the
+// random numbers the game logic draws, however many particles it makes.
 #include <cstdint>
 
 namespace Tarvo::VFX::ParticleSystemUI {

@@ -48,6 +48,19 @@ TEST_F(GORegistryTest, CollectionKeepsOneEntryPerObjectAndLogsEveryAdd) {
     const std::string name = engine::TypeName(typeid(Marker));
     EXPECT_EQ(Logged(), (std::vector<std::string>{"Log: 1 " + name + " registered", "Log: 1 " + name + " registered",
                                                   "Log: 0 " + name + " deregistered"}));
+
+    // ClearAndDestroy takes the registered objects with it; Clear only forgets them.
+    Marker* b = NewMarker("b");
+    engine::Ref<Marker> kept(NewMarker("kept"));
+    markers.Add(b);
+    markers.ClearAndDestroy();
+    markers.Add(kept.Get());
+    markers.Clear();
+    engine::Ref<Marker> bRef(b);
+    engine::FrameLoop::RunFrame(1.0 / 60);
+    EXPECT_FALSE(bRef);
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(markers.Count(), 0);
 }
 
 TEST_F(GORegistryTest, HashCollectionKeepsTheFirstForAKey) {
