@@ -328,3 +328,29 @@ TEST_F(ParticleSystemUITest, ParticlesAreClippedByTheMaskAboveThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// In world space a particle stays where it was born when the graphic moves on; otherwise it
+// moves with the graphic.
+TEST_F(ParticleSystemUITest, WorldSpaceParticlesStayBehindAMovingGraphic) {
+    for (bool world : {true, false}) {
+        ParticleSystemUI* ps = NewSystem(world ? "world" : "local");
+        ps->Main.WorldSpace = world;
+        ps->Main.StartSpeed = 0;
+        ps->Main.StartSize = 0.1f;
+        ps->Emission.Enabled = false;
+        ps->Shape.Enabled = false;
+        ps->GetTransform().SetPosition({100, 50, 0});
+        ps->Emit(1);
+        ps->Simulate(0.01f);
+        ps->GetTransform().SetPosition({300, 50, 0});
+        ps->Simulate(0.01f);
+        const engine::UiMesh& mesh = ps->Mesh();
+        ASSERT_EQ(mesh.VertexCount(), 4);
+        const float centreX = (mesh.Vertices()[0].position.x + mesh.Vertices()[2].position.x) / 2;
+        EXPECT_NEAR(centreX, world ? -200 : 0, 1e-3f) << (world ? "world" : "local");
+    }
+}
+
+}  // namespace
