@@ -15,6 +15,7 @@
 #include "content/Build.h"
 #include "content/LevelScene.h"
 #include "content/demo/DemoScene.h"
+#include "content/demo/NavDemoScene.h"
 #include "content/meshes/Palette.h"
 #include "core/Configs/Configs.h"
 #include "core/Configs/GameConfig.h"
@@ -66,7 +67,9 @@ const std::vector<engine::FlagSpec> kFlags = {
 };
 const std::vector<engine::FlagSpec> kSwitches = {
     {"until-startup", "", "stop once the start-up has asked for the player's level"},
-    {"demo", "", "show the board's look (blocks, links, items, markers) instead of the game"},
+    {"demo", "NAME", "show a demo instead of the game: the board's look (blocks, links, items, markers), or \"nav\" for "
+                     "bots walking a floor with boxes around each other",
+     true},
     {"mute", "", "start with every sound muted (M or the game screen's sound button turns it back on)"},
     {"debug", "", "turn the debug tools on for this run: the on-screen console, the level list and the performance "
                   "panel (and no interstitials), as IsDebug in GameConfig.json does for every run"},
@@ -295,7 +298,16 @@ int main(int argc, char** argv) {
             first = EngineConstants::START_LEVEL_INDEX + static_cast<int>(*k) - 1;
     }
     const auto untilLevel = WholeNumber(options, "until-level", 1, std::numeric_limits<int32_t>::max());
-    if (options.Has("demo")) content::demo::Boot();
+    if (options.Has("demo")) {
+        const std::string demo = options.Value("demo").value_or("board");
+        if (demo == "nav") content::demo::BootNav();
+        else {
+            if (demo != "board")
+                std::fprintf(stderr, "tether: --demo: \"%s\" is not a demo (board, nav); showing the board\n",
+                             demo.c_str());
+            content::demo::Boot();
+        }
+    }
     else engine::SceneManager::Get().Boot(first);
 
     std::optional<AutoWinner> autoWinner;

@@ -25,3 +25,12 @@ endif()
 if(TETHER_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+# Recast/Detour ships neither a CMake config nor a pkg-config file: its headers and libraries
+# are found by name.
+find_path(RECAST_INCLUDE_DIR recastnavigation/Recast.h REQUIRED)
+find_library(RECAST_LIBRARY Recast REQUIRED)
+find_library(DETOUR_LIBRARY Detour REQUIRED)
+find_library(DETOUR_TILECACHE_LIBRARY DetourTileCache REQUIRED)
+add_library(recast::navigation INTERFACE IMPORTED)
+target_include_directories(recast::navigation SYSTEM INTERFACE ${RECAST_INCLUDE_DIR})
+target_link_libraries(recast::navigation INTERFACE ${DETOUR_TILECACHE_LIBRARY} ${DETOUR_LIBRARY} ${RECAST_LIBRARY})

@@ -30,6 +30,7 @@ tether_web_target(SDL2_mixer::SDL2_mixer INCLUDES SDL2 LIBS SDL2_mixer vorbisfil
 tether_web_target(box2d::box2d INCLUDES . LIBS box2d)
 tether_web_target(PkgConfig::bullet INCLUDES bullet LIBS BulletDynamics BulletCollision LinearMath)
 tether_web_target(Freetype::Freetype INCLUDES freetype2 LIBS freetype)
+tether_web_target(recast::navigation INCLUDES . recastnavigation LIBS DetourTileCache Detour Recast)
 tether_web_target(glm::glm INCLUDES .)
 tether_web_target(nlohmann_json::nlohmann_json INCLUDES .)
 # Debian's libstb carries the implementations; here they are compiled once (web/shims).

@@ -2,6 +2,7 @@
 #include "content/Build.h"
 #include "content/audio/GameMixer.h"
 #include "content/audio/GameSounds.h"
+#include "content/templates/BoardTemplates.h"
 #include "content/ui/DebugTemplates.h"
 #include "content/ui/ScreenTemplates.h"
 #include "core/Startup/Bootstrap.h"
@@ -14,6 +15,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "lib/Localisation/LocalisationService.h"
+#include "lib/Navigation/NavigationService.h"
 #include "presentation/Audio/AudioService.h"
 #include "presentation/InputService.h"
 #include "presentation/TransitionController.h"
@@ -31,7 +33,6 @@
 #include "services/LevelsService.h"
 #include "services/RemoteService.h"
 #include "services/SceneService.h"
-#include "services/StandIns/PassiveStandIns.h"
 
 namespace content {
 
@@ -86,7 +87,8 @@ void BuildServicesScene(engine::Scene&) {
     add("LevelsService")->AddComponent<LevelsService>();
     add("RemoteService")->AddComponent<Tarvo::Remote::RemoteService>();
     add("InputService")->AddComponent<InputService>();
-    add("NavigationService")->AddComponent<NavigationServiceStandIn>();
+    // Built from the walkable ground layer only: a level's blocks and pick targets are not ground.
+    add("NavigationService")->AddComponent<NavigationService>()->_layerMask = 1 << NAV_GROUND_LAYER;
     auto* audio = add("AudioService")->AddComponent<AudioService>();
     audio->_master = MakeGameMixer();
     audio->_musicGroup = audio->_master->FindGroup(MUSIC_GROUP);

@@ -26,6 +26,8 @@ std::string ItemTemplateName(int kind);
 inline constexpr int BLOCK_LAYER = 8;
 // Items are on the layer the pointer's ray skips.
 inline constexpr int ITEM_LAYER = 2;
+// Ground that agents walk on: the navigation service builds its mesh from this layer only.
+inline constexpr int NAV_GROUND_LAYER = 9;
 
 // Whether a matching block resting in its cell stands as a wall (a kinematic body) from the
 // level's start, as every block a release has parked already does. As a dynamic body, put back

@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/SceneManager.h"
@@ -71,6 +72,7 @@ void ResetEngine() {
     // Routines first: their frames hold references into the world.
     RoutineScheduler::Reset();
     World::Reset();
+    NavMesh::Reset();
     SceneManager::Reset();
     Time::Reset();
     Input::Reset();

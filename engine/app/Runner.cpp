@@ -109,8 +109,12 @@ bool ParseCommandLine(int argc, const char* const* argv, const std::vector<FlagS
             if (!name.empty() && flag != gameFlags.end()) {
                 if (!next(value)) return false;
                 o.values[name] = value;
-            } else if (!name.empty() && sw != gameSwitches.end() && !inlineValue) {
+            } else if (!name.empty() && sw != gameSwitches.end() && (!inlineValue || sw->optionalValue)) {
                 o.switches.push_back(name);
+                if (sw->optionalValue) {
+                    if (inlineValue) o.values[name] = value;
+                    else if (i + 1 < argc && argv[i + 1][0] != '-') o.values[name] = argv[++i];
+                }
             } else {
                 error = "unknown option \"" + arg + "\" (see --help)";
                 return false;
@@ -137,7 +141,7 @@ std::string UsageText(const std::string& program, const std::vector<FlagSpec>& g
           << "\n";
     }
     for (const FlagSpec& f : gameSwitches) {
-        std::string left = "--" + f.name;
+        std::string left = "--" + f.name + (f.optionalValue ? " [" + f.valueName + "]" : std::string());
         s << "  " << left << std::string(left.size() < 22 ? 22 - left.size() : 1, ' ') << f.help
           << "\n";
     }

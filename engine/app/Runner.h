@@ -14,6 +14,9 @@ struct FlagSpec {
     std::string name;  // without the leading dashes
     std::string valueName;
     std::string help;
+    // A switch that may be followed by a value (`--demo` or `--demo nav`): the next argument is
+    // taken as its value unless it starts with '-'.
+    bool optionalValue = false;
 };
 
 struct RunOptions {

@@ -39,6 +39,15 @@ grep -qF -- '--palette: "mauve" is not one of the palettes (default, colorblind)
   fail "an unknown palette must be named with its option" "$out"
 cmp -s "$tmp/shots/demo.png" "$tmp/shots/unknown.png" || fail "an unknown palette must leave the default colours"
 
+# The navigation demo: bots walk the floor round the boxes and each other, and log arrivals.
+out=$("$tether" --headless --demo nav --frames 300 --size 640x360 --screenshot "$tmp/shots/nav.png" \
+  --data-dir "$tmp/data" 2>&1) || fail "the navigation demo failed" "$out"
+[[ "$(png_size "$tmp/shots/nav.png")" == "640x360" ]] || fail "the navigation demo drew no picture"
+[[ "$(grep -c "Log: Bot .* got Position (" <<<"$out")" -ge 4 ]] || fail "expected the bots to log arrivals" "$out"
+out=$("$tether" --headless --demo maze --frames 2 --data-dir "$tmp/data" 2>&1) || fail "an unknown demo failed" "$out"
+grep -qF -- '--demo: "maze" is not a demo (board, nav); showing the board' <<<"$out" ||
+  fail "an unknown demo must be named with its option" "$out"
+
 # CTest runs with SDL's offscreen driver: no display for a window.
 out=$("$tether" --demo --frames 5 --data-dir "$tmp/data" 2>&1) || fail "the run without a display failed" "$out"
 [[ "$(grep -c "no display here" <<<"$out")" == 1 ]] || fail "expected one line saying there is no display" "$out"

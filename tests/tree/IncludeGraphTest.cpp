@@ -4,7 +4,7 @@
 // GameSequence.h while GameSequence.cpp includes Block.h ties the two into one knot, even though
 // no header includes the other. The only knots allowed are between the classes of one engine
 // module (engine/core, engine/physics2d, ...), which together are one API family, as a body and
-// its world are. Third-party physics headers stay behind the physics modules' internal folders.
+// its world are. Third-party physics and navigation headers stay behind their modules' internal folders.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -172,24 +172,35 @@ TEST(IncludeGraph, NoTwoUnitsLeanOnEachOther) {
                                << Describe(knots);
 }
 
-TEST(IncludeGraph, PhysicsLibrariesStayInsideThePhysicsModules) {
-    const auto physics = [](const std::string& inc) {
-        for (const char* prefix : {"box2d/", "btBulletDynamicsCommon", "BulletCollision/", "BulletDynamics/", "LinearMath/"})
-            if (inc.rfind(prefix, 0) == 0) return true;
-        return false;
+// Each library's headers are included only by the sources of the engine module built on it, and
+// by that module's headers only in internal/.
+TEST(IncludeGraph, LibrariesStayInsideTheirEngineModules) {
+    struct Library {
+        std::vector<std::string> prefixes;
+        std::vector<std::string> modules;
+    };
+    const std::vector<Library> libraries = {
+        {{"box2d/"}, {"engine/physics2d/"}},
+        {{"btBulletDynamicsCommon", "BulletCollision/", "BulletDynamics/", "LinearMath/"}, {"engine/physics3d/"}},
+        {{"recastnavigation/", "Recast", "Detour"}, {"engine/nav/"}},
     };
     std::vector<std::string> leaks;
     for (const auto& [file, includes] : SourceTree().systemIncludes) {
-        const bool internal = file.rfind("engine/physics2d/", 0) == 0 || file.rfind("engine/physics3d/", 0) == 0;
         const bool header = fs::path(file).extension() == ".h";
-        // Sources of the physics modules use the libraries; their headers may only in internal/.
-        const bool allowed = internal && (!header || file.find("/internal/") != std::string::npos);
         for (const std::string& inc : includes)
-            if (physics(inc) && !allowed) leaks.push_back(file + " includes <" + inc + ">");
+            for (const Library& lib : libraries) {
+                const bool of = std::any_of(lib.prefixes.begin(), lib.prefixes.end(),
+                                            [&](const std::string& p) { return inc.rfind(p, 0) == 0; });
+                if (!of) continue;
+                const bool inside = std::any_of(lib.modules.begin(), lib.modules.end(),
+                                                [&](const std::string& m) { return file.rfind(m, 0) == 0; });
+                if (!inside || (header && file.find("/internal/") == std::string::npos))
+                    leaks.push_back(file + " includes <" + inc + ">");
+            }
     }
     std::string all;
     for (const std::string& l : leaks) all += "\n  " + l;
-    EXPECT_TRUE(leaks.empty()) << "physics library headers outside the physics modules' internals:" << all;
+    EXPECT_TRUE(leaks.empty()) << "library headers outside their modules' internals:" << all;
 }
 
 // app -> content -> the game -> engine, platform -> engine/io; the engine and the platform know
@@ -225,6 +236,8 @@ TEST(IncludeGraph, ReadsBothKindsOfInclude) {
     EXPECT_TRUE(tree.includes.at("gameplay/Block.cpp").count("gameplay/Block.h"));
     const auto& system = tree.systemIncludes.at("engine/physics2d/internal/Physics2DWorld.h");
     EXPECT_NE(std::find(system.begin(), system.end(), "box2d/box2d.h"), system.end());
+    const auto& nav = tree.systemIncludes.at("engine/nav/internal/NavWorld.cpp");
+    EXPECT_NE(std::find(nav.begin(), nav.end(), "recastnavigation/DetourTileCache.h"), nav.end());
     EXPECT_EQ(IncludeOn("  #  include \"a/b.h\" // why")->path, "a/b.h");
     EXPECT_FALSE(IncludeOn("// #include \"a.h\"").has_value());
 }
