@@ -19,9 +19,15 @@ void LUTRenderer::Apply() {
         return;
     }
     _warnedAsset = nullptr;
+    // Already there (the usual frame): writing the same texture again would change nothing.
+    if (_propertyId < 0 || _propertyName != _property) {
+        _propertyName = _property;
+        _propertyId = engine::PropertyToId(_property);
+    }
+    if (const auto* t = renderer->PropertyBlock().FindTexture(_propertyId); t && *t == Asset->LUT) return;
     if (!_block) _block.emplace();
     renderer->GetPropertyBlock(*_block);
-    _block->SetTexture(_property, Asset->LUT);
+    _block->SetTexture(_propertyId, Asset->LUT);
     renderer->SetPropertyBlock(*_block);
 }
 

@@ -32,6 +32,9 @@ protected:
 
 private:
     std::optional<engine::MaterialPropertyBlock> _block;
+    // The property's id, looked up again only when the name changes.
+    std::string _propertyName;
+    int _propertyId = -1;
     // The asset last warned about for having no texture: one warning each, not one a frame.
     const LUTAsset* _warnedAsset = nullptr;
 };
