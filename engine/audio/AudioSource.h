@@ -47,8 +47,6 @@ public:
     // `volumeScale` (not a number or below 0 reads as 0).
     void PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volumeScale = 1.0f);
 
-    size_t InstanceSize() const override { return sizeof(AudioSource); }
-
 protected:
     void OnEnable() override;
     void OnDisable() override;

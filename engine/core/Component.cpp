@@ -8,9 +8,12 @@ namespace engine {
 Component::~Component() = default;
 
 void Component::SetLateUpdateAsleep(bool asleep) {
-    if (registryIndex_ >= 0) World::Get().SetAsleep(static_cast<size_t>(registryIndex_), 2, asleep);
+    World::Get().steps_.SetAsleep(this, FrameStep::LateUpdate, asleep);
 }
 
+void Component::OnUpdate() { World::Get().steps_.ReportEmpty(this, FrameStep::Update); }
+void Component::OnPhysicsStep() { World::Get().steps_.ReportEmpty(this, FrameStep::PhysicsStep); }
+void Component::OnLateUpdate() { World::Get().steps_.ReportEmpty(this, FrameStep::LateUpdate); }
 
 bool Component::IsActiveAndEnabled() const {
     return enabled_ && object_ && object_->IsActiveInHierarchy();

@@ -51,16 +51,16 @@ public:
 
     virtual std::unique_ptr<Component> Clone() const = 0;
     virtual void RemapRefs(RefRemapper&) {}
-    // The size of the most derived class: the step loops prefetch whole components.
-    virtual size_t InstanceSize() const { return sizeof(Component); }
 
 protected:
     virtual void OnCreate() {}
     virtual void OnEnable() {}
     virtual void OnStart() {}
-    virtual void OnUpdate() {}
-    virtual void OnPhysicsStep() {}
-    virtual void OnLateUpdate() {}
+    // The defaults of the three frame steps do nothing and say so once: the frame then leaves
+    // the component out of that step (see StepTable). An override never calls them.
+    virtual void OnUpdate();
+    virtual void OnPhysicsStep();
+    virtual void OnLateUpdate();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -69,13 +69,10 @@ protected:
     // itself again. Asleep or not, it is stepped only while live and started, as ever.
     void SetLateUpdateAsleep(bool asleep);
 
-    // Called by the step loops shortly before this component's step: it may prefetch what the
-    // step will reach through its references (a partner, a body), which the loops cannot know.
-    virtual void OnPrefetch() const {}
-
 private:
     friend class SceneObject;
     friend class World;
+    friend class StepTable;
     SceneObject* object_ = nullptr;
     bool enabled_ = true;
     bool created_ = false;   // OnCreate has run
@@ -83,7 +80,7 @@ private:
     bool started_ = false;   // OnStart has run
     bool destroying_ = false;
     unsigned routineEpoch_ = 0;
-    int registryIndex_ = -1;
+    int stepSlot_ = -1;      // place in the world's StepTable, -1 when not in it
 };
 
 // CRTP base giving Clone(): `class Spinner : public engine::ComponentT<Spinner> { … };`
@@ -94,7 +91,6 @@ public:
     std::unique_ptr<Component> Clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
     }
-    size_t InstanceSize() const override { return sizeof(Derived); }
 };
 
 // Rewrites references that point into a copied tree so that they point at the copies.

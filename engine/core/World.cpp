@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cstdint>
 
 #include "engine/log/Log.h"
 
@@ -36,16 +35,15 @@ World::~World() {
         delete templateScene_;
         templateScene_ = nullptr;
     }
-    systems_.clear();
+    systems_.Clear();
 }
 
 template <class F>
-void World::Guard(Component* c, const char* step, F&& f) {
+void World::Guard(Component* c, F&& f) {
     // One component's failure must not take the frame down with it: log it and go on.
     try {
         f();
     } catch (...) {
-        (void)step;
         log::Exception(std::current_exception(), c);
     }
 }
@@ -90,68 +88,24 @@ SceneObject* World::Create(const std::string& name, Transform* parent, Scene* sc
     return o;
 }
 
-namespace {
-
-enum StepBits : unsigned char { kPhysicsStepBit = 1, kUpdateBit = 2, kLateUpdateBit = 4, kAllSteps = 7, kPrefetchBit = 8 };
-enum StepList : size_t { kPhysicsStepList = 0, kUpdateList = 1, kLateUpdateList = 2 };
-
-}  // namespace
-
-// Which per-step callbacks the component's class overrides. A board holds tens of thousands of
-// components (bodies, colliders, renderers, markers) that override none of them; calling their
-// empty callbacks three times a frame costs more than the game's own work. With GCC the final
-// overrider of each callback is read from the object and compared with the engine's empty one;
-// elsewhere every component is called, as before.
-unsigned char World::StepsOf(Component* c) {
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpmf-conversions"
-    using Fn = void (*)(Component*);
-    struct Plain final : ComponentT<Plain> {};
-    static Plain plain;
-    static const Fn emptyPhysics = (Fn)(plain.*(&Component::OnPhysicsStep));
-    static const Fn emptyUpdate = (Fn)(plain.*(&Component::OnUpdate));
-    static const Fn emptyLate = (Fn)(plain.*(&Component::OnLateUpdate));
-    using ConstFn = void (*)(const Component*);
-    static const ConstFn emptyPrefetch = (ConstFn)(plain.*(&Component::OnPrefetch));
-    unsigned char steps = 0;
-    if ((Fn)(c->*(&Component::OnPhysicsStep)) != emptyPhysics) steps |= kPhysicsStepBit;
-    if ((Fn)(c->*(&Component::OnUpdate)) != emptyUpdate) steps |= kUpdateBit;
-    if ((Fn)(c->*(&Component::OnLateUpdate)) != emptyLate) steps |= kLateUpdateBit;
-    if ((ConstFn)(c->*(&Component::OnPrefetch)) != emptyPrefetch) steps |= kPrefetchBit;
-    return steps;
-#pragma GCC diagnostic pop
-#else
-    (void)c;
-    return kAllSteps;
-#endif
-}
-
 void World::Register(Component* c) {
-    const auto index = static_cast<uint32_t>(components_.size());
-    c->registryIndex_ = static_cast<int>(index);
-    components_.push_back(c);
-    const unsigned char steps = StepsOf(c);
-    stepFlags_.push_back(kNotRunnable | ((steps & kPrefetchBit) ? kHints : 0));
-    lines_.push_back(static_cast<uint8_t>(std::min<size_t>(255, (c->InstanceSize() + 63) / 64)));
-    UpdateRunnable(c);
-    for (size_t list = 0; list < 3; ++list)
-        if (steps & (1u << list)) stepLists_[list].push_back(index);
-    ++liveComponents_;
+    steps_.Add(c);
     if (buildDepth_ > 0) builtObjects_.emplace_back(c->object_);
 }
+
+void World::Unregister(Component* c) { steps_.Remove(c); }
 
 void World::EnsureLive(Component* c) {
     if (c->destroying_ || !c->object_->activeInHierarchy_) return;
     if (!c->created_) {
         c->created_ = true;
-        Guard(c, "OnCreate", [&] { c->OnCreate(); });
+        Guard(c, [&] { c->OnCreate(); });
         if (c->destroying_ || !c->object_->activeInHierarchy_) return;
     }
     if (c->enabled_ && !c->live_) {
         c->live_ = true;
-        UpdateRunnable(c);
-        Guard(c, "OnEnable", [&] { c->OnEnable(); });
+        steps_.SetRunnable(c, c->started_);
+        Guard(c, [&] { c->OnEnable(); });
         if (!c->started_) pendingStart_.emplace_back(c);
     }
 }
@@ -159,8 +113,8 @@ void World::EnsureLive(Component* c) {
 void World::EnsureNotLive(Component* c) {
     if (!c->live_) return;
     c->live_ = false;
-    UpdateRunnable(c);
-    Guard(c, "OnDisable", [&] { c->OnDisable(); });
+    steps_.SetRunnable(c, false);
+    Guard(c, [&] { c->OnDisable(); });
 }
 
 void World::OnActivated(SceneObject* o) {
@@ -281,16 +235,11 @@ void World::DestroyTree(SceneObject* o) {
     for (SceneObject* x : order)
         for (auto& c : x->components_) {
             c->destroying_ = true;
-            if (c->created_) Guard(c.get(), "OnDestroy", [&] { c->OnDestroy(); });
+            if (c->created_) Guard(c.get(), [&] { c->OnDestroy(); });
         }
     for (SceneObject* x : order) {
         for (auto& c : x->components_) {
-            if (c->registryIndex_ >= 0) {
-                components_[static_cast<size_t>(c->registryIndex_)] = nullptr;
-                c->registryIndex_ = -1;
-                ++holes_;
-                --liveComponents_;
-            }
+            Unregister(c.get());
             c->Expire();
         }
         x->activeInHierarchy_ = false;
@@ -329,7 +278,7 @@ void World::DestroyImmediate(SceneObject* object) {
     if (!object || !object->IsAlive()) return;
     if (!object->destroying_) DestroyTree(object);
     DeleteTree(object);
-    Compact();
+    steps_.Compact();
 }
 
 void World::FlushDestroyed() {
@@ -342,13 +291,8 @@ void World::FlushDestroyed() {
             if (!c || c->destroying_) continue;
             EnsureNotLive(c);
             c->destroying_ = true;
-            if (c->created_) Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
-            if (c->registryIndex_ >= 0) {
-                components_[static_cast<size_t>(c->registryIndex_)] = nullptr;
-                c->registryIndex_ = -1;
-                ++holes_;
-                --liveComponents_;
-            }
+            if (c->created_) Guard(c, [&] { c->OnDestroy(); });
+            Unregister(c);
             c->Expire();
             auto& list = c->object_->components_;
             auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
@@ -376,33 +320,7 @@ void World::FlushDestroyed() {
         }
         for (SceneObject* o : roots) DeleteTree(o);
     }
-    Compact();
-}
-
-void World::Compact() {
-    if (iterating_ > 0 || holes_ < 64 || holes_ * 4 < components_.size()) return;
-    // Where each surviving entry moves to; the step lists follow their components there.
-    std::vector<uint32_t> moved(components_.size(), UINT32_MAX);
-    size_t j = 0;
-    for (size_t i = 0; i < components_.size(); ++i) {
-        if (Component* c = components_[i]) {
-            c->registryIndex_ = static_cast<int>(j);
-            moved[i] = static_cast<uint32_t>(j);
-            stepFlags_[j] = stepFlags_[i];
-            lines_[j] = lines_[i];
-            components_[j++] = c;
-        }
-    }
-    components_.resize(j);
-    stepFlags_.resize(j);
-    lines_.resize(j);
-    for (auto& list : stepLists_) {
-        size_t k = 0;
-        for (const uint32_t i : list)
-            if (moved[i] != UINT32_MAX) list[k++] = moved[i];
-        list.resize(k);
-    }
-    holes_ = 0;
+    steps_.Compact();
 }
 
 SceneObject* World::CreateTemplate(const std::string& name) {
@@ -438,12 +356,6 @@ void World::RegisterTemplateBuilder(const std::string& name,
     templateBuilders_[name] = std::move(build);
 }
 
-void World::AddSystem(std::unique_ptr<System> system) {
-    systems_.push_back(std::move(system));
-    std::stable_sort(systems_.begin(), systems_.end(),
-                     [](auto& a, auto& b) { return a->Order() < b->Order(); });
-}
-
 void World::RunPendingStarts() {
     while (!pendingStart_.empty()) {
         auto pending = std::move(pendingStart_);
@@ -452,67 +364,24 @@ void World::RunPendingStarts() {
             Component* c = ref.Get();
             if (!c || !c->live_ || c->started_) continue;
             c->started_ = true;
-            UpdateRunnable(c);
-            Guard(c, "OnStart", [&] { c->OnStart(); });
+            steps_.SetRunnable(c, true);
+            Guard(c, [&] { c->OnStart(); });
         }
     }
 }
 
-// Components registered during the loop wait for the next one (their start comes first); the
-// list may grow meanwhile, so it is read by position.
-// The components lie scattered over the heap and each step's work is short, so the loop asks
-// for a component a few places ahead of reaching it: all of it, as a block's step reads fields
-// across the whole of its several hundred bytes.
-#define TETHER_RUN_STEP(step, list)                                                   \
-    ++iterating_;                                                                     \
-    const uint8_t sleepBit = static_cast<uint8_t>(1u << (list));                      \
-    const size_t n = stepLists_[list].size();                                         \
-    for (size_t i = 0; i < n; ++i) {                                                  \
-        if (i + kPrefetchAhead < n) {                                                 \
-            const uint32_t ahead = stepLists_[list][i + kPrefetchAhead];              \
-            if (!(stepFlags_[ahead] & (sleepBit | kNotRunnable))) Prefetch(components_[ahead], lines_[ahead]); \
-        }                                                                             \
-        if (i + kHintAhead < n) {                                                     \
-            const uint32_t ahead = stepLists_[list][i + kHintAhead];                  \
-            if ((stepFlags_[ahead] & (sleepBit | kNotRunnable | kHints)) == kHints)      \
-                if (const Component* h = components_[ahead]) h->OnPrefetch();         \
-        }                                                                             \
-        const uint32_t index = stepLists_[list][i];                                   \
-        if (stepFlags_[index] & (sleepBit | kNotRunnable)) continue;                     \
-        Component* c = components_[index];                                            \
-        if (c && c->live_ && c->started_) Guard(c, #step, [c] { c->step(); });        \
-    }                                                                                 \
-    --iterating_;
-
-namespace {
-constexpr size_t kPrefetchAhead = 4;
-constexpr size_t kHintAhead = 2;
-inline void Prefetch(const Component* c, unsigned lines) {
-#if defined(__GNUC__)
-    if (!c) return;
-    const char* p = reinterpret_cast<const char*>(c);
-    for (unsigned i = 0; i < lines; ++i) __builtin_prefetch(p + 64 * i);
-#else
-    (void)c;
-    (void)lines;
-#endif
-}
-}  // namespace
-
 void World::RunPhysicsStep() {
     RunPendingStarts();
-    TETHER_RUN_STEP(OnPhysicsStep, kPhysicsStepList)
+    steps_.Run(FrameStep::PhysicsStep, &Component::OnPhysicsStep);
 }
 
 void World::RunUpdate() {
     RunPendingStarts();
-    TETHER_RUN_STEP(OnUpdate, kUpdateList)
+    steps_.Run(FrameStep::Update, &Component::OnUpdate);
     // Objects created during the frame's steps get their first-frame step in this same frame.
     RunPendingStarts();
 }
 
-void World::RunLateUpdate() { TETHER_RUN_STEP(OnLateUpdate, kLateUpdateList) }
-
-#undef TETHER_RUN_STEP
+void World::RunLateUpdate() { steps_.Run(FrameStep::LateUpdate, &Component::OnLateUpdate); }
 
 }  // namespace engine

@@ -4,8 +4,9 @@
 // bottom (CreateObject, Instantiate, Destroy, …); the frame loop and tests use World directly.
 //
 // This folder: SceneObject and Component (lifecycle, Ref<T>), Transform (placement and the one
-// change channel, TransformObserver), World (objects, templates, Instantiate, destroys, the step
-// lists), TrackedList (a system's members and the changed ones among them), Math, Screen, TypeName.
+// change channel, TransformObserver), World (objects, scenes, templates, Instantiate, destroys),
+// StepTable (which components each frame step calls), System (the physics-cadence simulations),
+// TrackedList (a system's members and the changed ones among them), Math, Screen, TypeName.
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,19 +16,10 @@
 #include "engine/core/Math.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/StepTable.h"
+#include "engine/core/System.h"
 
 namespace engine {
-
-// A simulation that the frame loop steps with the physics cadence (2D and 3D physics).
-class System {
-public:
-    virtual ~System() = default;
-    virtual int Order() const { return 0; }
-    // Advances the simulation by one physics step.
-    virtual void Simulate(float dt) = 0;
-    // After every system has simulated: deliver contacts and other news to components.
-    virtual void AfterSimulate() {}
-};
 
 class World {
 public:
@@ -71,15 +63,10 @@ public:
     // Systems stepped with physics; added once, owned by the world.
     template <class T>
     T& GetSystem() {
-        for (auto& s : systems_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return *t;
-        auto s = std::make_unique<T>();
-        T& ref = *s;
-        AddSystem(std::move(s));
-        return ref;
+        return systems_.Get<T>();
     }
-    void AddSystem(std::unique_ptr<System> system);
-    const std::vector<std::unique_ptr<System>>& Systems() const { return systems_; }
+    void AddSystem(std::unique_ptr<System> system) { systems_.Add(std::move(system)); }
+    const SystemList& Systems() const { return systems_; }
 
     // The steps the frame loop hands out, in frame order.
     void RunPendingStarts();
@@ -87,7 +74,7 @@ public:
     void RunUpdate();
     void RunLateUpdate();
 
-    size_t ComponentCount() const { return liveComponents_; }
+    size_t ComponentCount() const { return steps_.Count(); }
     size_t ObjectCount() const { return objectCount_; }
 
 private:
@@ -96,51 +83,24 @@ private:
     World();
 
     void Register(Component* c);
-    static unsigned char StepsOf(Component* c);
-    void Awaken(SceneObject* o);
+    void Unregister(Component* c);
     void EnsureLive(Component* c);
     void EnsureNotLive(Component* c);
     void OnActivated(SceneObject* o);
     void OnDeactivated(SceneObject* o);
     void DestroyTree(SceneObject* o);
     void DeleteTree(SceneObject* o);
-    void Compact();
     template <class F>
-    void Guard(Component* c, const char* step, F&& f);
+    void Guard(Component* c, F&& f);
 
-    std::vector<Component*> components_;
-    // For each of the three per-step callbacks (physics step, update, late update), the places in
-    // components_ of the components whose class overrides it, in registration order. A board's
-    // bodies, colliders and renderers override none, and the step loops never touch them.
-    std::vector<uint32_t> stepLists_[3];
-    // Beside each entry of components_, read from this dense table instead of the scattered
-    // component: the step lists (as bits 1 << list) it is asleep for, whose loops pass it by
-    // without touching it; kNotRunnable while it is not both live and started (a hidden face,
-    // say); kHints when its class gives prefetch hints.
-    static constexpr uint8_t kNotRunnable = 0x80;
-    static constexpr uint8_t kHints = 0x40;
-    std::vector<uint8_t> stepFlags_;
-    // Beside each entry: how many cache lines its component spans (at most 255).
-    std::vector<uint8_t> lines_;
-    void UpdateRunnable(const Component* c) {
-        if (c->registryIndex_ < 0) return;
-        uint8_t& bits = stepFlags_[static_cast<size_t>(c->registryIndex_)];
-        if (c->live_ && c->started_) bits &= static_cast<uint8_t>(~kNotRunnable);
-        else bits |= kNotRunnable;
-    }
-    void SetAsleep(size_t index, size_t list, bool asleep) {
-        if (asleep) stepFlags_[index] |= static_cast<uint8_t>(1u << list);
-        else stepFlags_[index] &= static_cast<uint8_t>(~(1u << list));
-    }
-    size_t liveComponents_ = 0;
-    size_t holes_ = 0;
+    // Every registered component, and which of them each frame step calls.
+    StepTable steps_;
     size_t objectCount_ = 0;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<SceneObject>> builtObjects_;
     std::vector<Ref<SceneObject>> destroyObjects_;
     std::vector<Ref<Component>> destroyComponents_;
     int buildDepth_ = 0;
-    int iterating_ = 0;
 
     std::vector<std::unique_ptr<Scene>> scenes_;
     Scene* activeScene_ = nullptr;
@@ -148,7 +108,7 @@ private:
     int nextSceneHandle_ = 1;
     std::unordered_map<std::string, SceneObject*> templates_;
     std::unordered_map<std::string, std::function<void(SceneObject&)>> templateBuilders_;
-    std::vector<std::unique_ptr<System>> systems_;
+    SystemList systems_;
 };
 
 // RAII build scope (see World::BeginBuild).
