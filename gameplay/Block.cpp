@@ -46,7 +46,7 @@ void Block::OnCreate() {
     // A copy of a resting block starts its own rest afresh.
     EndRest();
     GetTransform().Subscribe(this);
-    if (engine::Rigidbody2D* body = _rigidbody.Get()) body->SetListener(this);
+    if (engine::Rigidbody2D* body = _rigidbody.Get()) body->Subscribe(this);
 }
 
 void Block::OnEnable() {
@@ -58,7 +58,7 @@ void Block::OnDisable() { ++_moves; }
 
 void Block::OnDestroy() {
     GetTransform().Unsubscribe(this);
-    if (engine::Rigidbody2D* body = _rigidbody.Get(); body && body->Listener() == this) body->SetListener(nullptr);
+    if (engine::Rigidbody2D* body = _rigidbody.Get()) body->Unsubscribe(this);
 }
 
 // The partner's step reads this block's placement, so a move ends both rests.

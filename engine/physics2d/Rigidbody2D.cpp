@@ -173,6 +173,19 @@ void Rigidbody2D::OnEnable() {
     for (DistanceJoint2D* j : Object().GetComponents<DistanceJoint2D>()) j->Build();
 }
 
+void Rigidbody2D::Subscribe(BodyListener2D* listener) {
+    if (listener && !IsSubscribed(listener)) listeners_.push_back(listener);
+}
+
+void Rigidbody2D::Unsubscribe(BodyListener2D* listener) {
+    auto it = std::find(listeners_.begin(), listeners_.end(), listener);
+    if (it != listeners_.end()) listeners_.erase(it);
+}
+
+bool Rigidbody2D::IsSubscribed(const BodyListener2D* listener) const {
+    return std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end();
+}
+
 void Rigidbody2D::OnDisable() {
     Changed();
     if (!body_) return;
@@ -182,7 +195,7 @@ void Rigidbody2D::OnDisable() {
 
 void Rigidbody2D::OnDestroy() {
     Changed();
-    listener_ = nullptr;
+    listeners_.clear();
     if (!body_) return;
     std::vector<Collider2D*> colliders;
     colliders.swap(colliders_);

@@ -72,13 +72,15 @@ public:
     bool IsAwake() const;
     void WakeUp();
 
-    // One listener per body: setting another replaces it, null removes it. It hears of a
-    // change while the change is being made, so it should only take note.
-    void SetListener(BodyListener2D* listener) { listener_ = listener; }
+    // Any number of listeners, each heard once per change, in the order they subscribed; a
+    // second subscription of the same listener does nothing. A listener hears of a change while
+    // the change is being made, so it should only take note.
+    void Subscribe(BodyListener2D* listener);
+    void Unsubscribe(BodyListener2D* listener);
+    bool IsSubscribed(const BodyListener2D* listener) const;
     // How many times any body's state changed, by a write or by a step that found it awake,
     // since the process started: a board at rest leaves it where it is.
     static unsigned long long ChangeCount() { return changeCount_; }
-    BodyListener2D* Listener() const { return listener_; }
 
 protected:
     void OnEnable() override;
@@ -107,7 +109,8 @@ private:
     bool Refuse(const char* what, bool ok, const Vec2& value) const;
     void Changed() const {
         ++changeCount_;
-        if (listener_) listener_->OnBodyChanged();
+        // By position: a listener may unsubscribe while it hears.
+        for (size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->OnBodyChanged();
     }
 
     // Settings and motion kept while there is no body.
@@ -122,7 +125,7 @@ private:
 
     // Engine side, never copied.
     b2Body* body_ = nullptr;
-    BodyListener2D* listener_ = nullptr;
+    std::vector<BodyListener2D*> listeners_;
     Physics2DWorld* world_ = nullptr;
     int index_ = -1;  // in the world's list of live bodies
     std::vector<Collider2D*> colliders_;

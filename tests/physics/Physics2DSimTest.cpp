@@ -318,15 +318,17 @@ TEST_F(Physics2DTest, TransformsAndBodiesFollowEachOther) {
 }
 
 // A listener stands in for reading the body every step: once the body sleeps, silence must mean
-// that its pose and velocities are what they were.
+// that its pose and velocities are what they were. Every listener hears, not just the last one.
 TEST_F(Physics2DTest, BodyListenerHearsOfEveryChangeToItsMotion) {
     struct Counter : engine::BodyListener2D {
         int heard = 0;
         void OnBodyChanged() override { ++heard; }
-    } counter;
+    } counter, other;
     SceneObject* box = MakeBox({.name = "box", .position = {0, 0}, .kind = Kind::Dynamic, .gravityScale = 0});
     Rigidbody2D* rb = Body(box);
-    rb->SetListener(&counter);
+    rb->Subscribe(&counter);
+    rb->Subscribe(&other);
+    rb->Subscribe(&counter);
     Steps(60);
     ASSERT_FALSE(rb->IsAwake());
     counter.heard = 0;
@@ -349,9 +351,15 @@ TEST_F(Physics2DTest, BodyListenerHearsOfEveryChangeToItsMotion) {
     for (const auto& [what, change] : changes) {
         SCOPED_TRACE(what);
         const int before = counter.heard;
+        const int otherBefore = other.heard;
         change();
         EXPECT_GT(counter.heard, before);
+        EXPECT_EQ(other.heard - otherBefore, counter.heard - before) << "both hear each change once";
     }
+    rb->Unsubscribe(&other);
+    other.heard = 0;
+    rb->WakeUp();
+    EXPECT_EQ(other.heard, 0) << "unsubscribed";
 
     // Pushed by another body: it hears while the step moves it.
     Steps(60);
