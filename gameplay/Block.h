@@ -36,55 +36,6 @@ public:
     // taken once, the first time a block needs it.
     static float SCREEN_DRAG_DISTANCE();
 
-    // What a step reads of the pair: the distance and direction, the connection, the magnet.
-    float CurrentDistance = 0;
-    // Direction of the body's velocity after the last physics step, z = 0.
-    engine::Vec3 LastDirection{0, 0, 0};
-    // The path to the partner is clear, or merging has begun.
-    bool ConnectToBlock = false;
-    bool Merging = false;
-    // Run-time state of the magnet, read by the tests and the later board features.
-    float _magnetLerp = 1;
-    engine::Vec2 _magnetStartPos{0, 0};
-    // Editor value, set on the template.
-    float _magnetEffectTime = 0.1f;
-
-private:
-    engine::Ref<Block> _connectedBlock;
-    bool _inited = false;
-    bool _isMain = false;
-    bool _rest = false;  // see RestsStill
-    unsigned _moves = 0;
-    float _restLerpFrom = 0;
-    float _restDistance = 0;
-    engine::Vec2 _restStart{0, 0};
-    engine::Vec3 _restDirection{0, 0, 0};
-
-public:
-    // The link's length: the distance at initialisation plus 0.05 x the level scale factor.
-    float MaxDistance = 0;
-    bool ColorApplied = false;
-    // Where the finger's pull put the block at the last drag step (its position when the drag
-    // began): how far the block lags behind it is how hard something holds it back.
-    engine::Vec2 DragTarget{0, 0};
-    float CurrentMagnetPower = 0;
-    engine::Ref<BlockItem> OriginalItem;  // on the item template; may be empty
-    engine::Ref<::BarItem> BarItem;
-    Block* ConnectedBlock() const { return _connectedBlock.Get(); }
-
-    // (this block, its partner): raised in each physics step in which the connecting pair is
-    // closer than _mergeEffectDistance. Only the main block's has a listener.
-    engine::Event<Block*, Block*> OnMerge;
-    // At the end of the delayed initialisation.
-    engine::Event<Block*> OnInit;
-
-    // Editor values, set on the template.
-    engine::AnimationCurve _mergeCurve;
-    float _mergeDistance = 1;
-    float _mergeEffectDistance = 0.25f;
-    engine::Ref<engine::SceneObject> _itemParent;
-    engine::AnimationCurve _magnetCurve;
-
     using BlockBase::Init;  // the grid-only set-up stays callable beside the full one
     void Init(const BlockInitData& data);
     // False, changing nothing, when the block already has its colour.
@@ -106,6 +57,7 @@ public:
     // of its partner. Of two equally near cells the later one wins.
     bool NearSwapPosition(const BoardCells& cells, GridPosition& gridPosition) const;
 
+    Block* ConnectedBlock() const { return _connectedBlock.Get(); }
     bool IsMain() const { return _isMain; }
     bool IsInited() const { return _inited; }
     // Moves on with every change of this block's placement and with its being hidden or shown:
@@ -113,12 +65,44 @@ public:
     unsigned Moves() const { return _moves; }
 
     void RemapRefs(engine::RefRemapper& r) override;
+    void OnContactBegin2D(const engine::Contact2D& contact) override;
 
-    // Run-time state, read by the tests and the later board features.
+    // (this block, its partner): raised in each physics step in which the connecting pair is
+    // closer than _mergeEffectDistance. Only the main block's has a listener.
+    engine::Event<Block*, Block*> OnMerge;
+    // At the end of the delayed initialisation.
+    engine::Event<Block*> OnInit;
+
+    // Editor values, set on the template.
+    engine::AnimationCurve _mergeCurve;
+    float _mergeDistance = 1;
+    float _mergeEffectDistance = 0.25f;
+    engine::Ref<engine::SceneObject> _itemParent;
+    engine::AnimationCurve _magnetCurve;
+    float _magnetEffectTime = 0.1f;
+    engine::Ref<BlockItem> OriginalItem;  // on the item template; may be empty
+    engine::Ref<::BarItem> BarItem;
+
+    // The pair as the last steps left it, read by the tests and the later board features.
+    // The link's length: the distance at initialisation plus 0.05 x the level scale factor.
+    float MaxDistance = 0;
+    float CurrentDistance = 0;
+    // Direction of the body's velocity after the last physics step, z = 0.
+    engine::Vec3 LastDirection{0, 0, 0};
+    // The path to the partner is clear, or merging has begun.
+    bool ConnectToBlock = false;
+    bool Merging = false;
+    bool ColorApplied = false;
+    // The magnet that pulls the block onto its cell: its strength, and how far along its curve
+    // it is from where it started.
+    float CurrentMagnetPower = 0;
+    float _magnetLerp = 1;
+    engine::Vec2 _magnetStartPos{0, 0};
+    // Where the finger's pull put the block at the last drag step (its position when the drag
+    // began): how far the block lags behind it is how hard something holds it back.
+    engine::Vec2 DragTarget{0, 0};
     engine::Vec2 _dragStartPos{0, 0};
     float _lastDragDistance = 0;
-
-    void OnContactBegin2D(const engine::Contact2D& contact) override;
 
 protected:
     void OnCreate() override;
@@ -149,9 +133,21 @@ private:
     // before it; remembered against the object and the engine's component list version (a copy
     // asks afresh, and so does every block once any object gains or loses a component).
     const Block* BlockOfObject() const;
+    engine::Routine DelayedInit(Block* connectedBlock, bool isMain);
+    void SetKinematic(bool kinematic);
+
+    engine::Ref<Block> _connectedBlock;
+    bool _inited = false;
+    bool _isMain = false;
+    unsigned _moves = 0;
+    // What the rest keeps (see RestsStill).
+    bool _rest = false;
+    float _restLerpFrom = 0;
+    float _restDistance = 0;
+    engine::Vec2 _restStart{0, 0};
+    engine::Vec3 _restDirection{0, 0, 0};
+    // BlockOfObject's answer and what it was found on.
     mutable const engine::SceneObject* _lookedUpOn = nullptr;
     mutable unsigned long long _componentsSeen = ~0ull;
     mutable const Block* _blockOfObject = nullptr;
-    engine::Routine DelayedInit(Block* connectedBlock, bool isMain);
-    void SetKinematic(bool kinematic);
 };

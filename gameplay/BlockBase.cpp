@@ -19,10 +19,6 @@ engine::Vec2 BlockBase::Position() const {
 
 void BlockBase::SetPosition(const engine::Vec2& position) { GetTransform().SetPosition({position.x, position.y, 0}); }
 
-float BlockBase::VelocityMagnitude() const {
-    return _rigidbody ? glm::length(_rigidbody->Velocity()) : 0.0f;
-}
-
 const ::GameConfig& BlockBase::GameConfig() {
     if (const ::GameConfig* config = Tarvo::Configs::Configs::Get<::GameConfig>()) return *config;
     static const ::GameConfig defaults;

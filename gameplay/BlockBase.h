@@ -29,11 +29,12 @@ public:
     engine::MaterialPtr BlockMaterial;
     engine::Ref<engine::MeshRenderer> MeshRenderer;
     bool Inited = false;
+    // Held by the finger, between StartDrag and EndDrag.
+    bool IsDrag = false;
 
     // x and y of the block's world position; setting it puts the block on the board plane.
     engine::Vec2 Position() const;
     void SetPosition(const engine::Vec2& position);
-    float VelocityMagnitude() const;
     bool LinkedToGrid() const { return _onDefaultPosition; }
     engine::Collider2D* Collider() const { return _collider.Get(); }
     engine::Rigidbody2D* Rigidbody() const { return _rigidbody.Get(); }
@@ -61,12 +62,6 @@ protected:
     engine::Vec3 _defaultScale{1, 1, 1};
     engine::Vec3 _worldPosition{0, 0, 0};
     float _defaultRotation = 0;
-
-public:
-    // Last, next to what the kinds that move read with them in each step.
-    bool IsDrag = false;
-
-protected:
     // True while the block is held at, or being brought back to, its assigned cell.
     bool _onDefaultPosition = true;
 };

@@ -59,6 +59,8 @@ protected:
     void OnUpdate() override;
 
 private:
+    void OnTransformChanged() override { _rootMoved = true; }
+
     // What the last bone layout was made from.
     struct Placement {
         engine::Vec2 a{0, 0}, b{0, 0};
@@ -75,7 +77,6 @@ private:
     bool _laidOut = false;
     // Since the last layout: whether the link's own transform changed, and the blocks' moves
     // then. While none moves, the layout stands without a look at any placement.
-    void OnTransformChanged() override { _rootMoved = true; }
     bool _rootMoved = true;
     unsigned _firstMoves = 0;
     unsigned _secondMoves = 0;

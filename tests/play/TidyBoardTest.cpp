@@ -59,7 +59,7 @@ TEST_F(TidyBoardTest, BlocksKnockedByADraggedOneSettleUprightBackInTheirCells) {
         EXPECT_LT(TurnApart(Turn(*b.block), b.turn), 0.01f) << "the block was turned";
         // A free block keeps pressing towards its partner; only blocks held to a cell rest.
         if (!b.block->LinkedToGrid()) continue;
-        EXPECT_LT(b.block->VelocityMagnitude(), 0.01f) << "the knock's speed lives on";
+        EXPECT_LT(glm::length(b.block->Rigidbody()->Velocity()), 0.01f) << "the knock's speed lives on";
         if (b.block == dragged || b.block == dragged->ConnectedBlock()) continue;
         EXPECT_LT(glm::distance(b.block->Position(), b.cell), 1e-3f) << "not back in its cell";
     }
@@ -72,7 +72,7 @@ TEST_F(TidyBoardTest, AKnockOnABlockAtRestDiesOut) {
     const Vec2 cell = CellPoint({1, 0});
     block->Rigidbody()->SetVelocity({6, -3});
     Frames(60);
-    EXPECT_LT(block->VelocityMagnitude(), 0.01f);
+    EXPECT_LT(glm::length(block->Rigidbody()->Velocity()), 0.01f);
     EXPECT_LT(glm::distance(block->Position(), cell), 1e-3f);
 }
 
