@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/io/JsonDepth.h"
+
 namespace engine {
 
 using nlohmann::json;
@@ -508,34 +510,13 @@ void WriteTemplateRef(JsonWriter& w, const TemplateRef& t) {
 // ---- parsing ----
 
 namespace {
-// Records nest a few levels deep. Text nested far deeper is refused before parsing: megabytes of
-// "[" would otherwise build millions of values, seconds of work, only to fail at the end.
+// Records nest a few levels deep; far deeper is refused before parsing (see JsonDepth.h).
 constexpr int kMaxJsonDepth = 256;
-
-// The byte at which `text` first nests deeper than kMaxJsonDepth, or npos (strings are skipped).
-size_t TooDeepAt(std::string_view text) {
-    int depth = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > kMaxJsonDepth) return i;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return std::string_view::npos;
-}
 }  // namespace
 
 bool Parse(std::string_view text, json& out, const std::string& source, std::string& error) {
     const std::string prefix = source.empty() ? std::string() : source + ": ";
-    if (const size_t at = TooDeepAt(text); at != std::string_view::npos) {
+    if (const size_t at = JsonTooDeepAt(text, kMaxJsonDepth); at != std::string_view::npos) {
         error = prefix + "JSON nested deeper than " + std::to_string(kMaxJsonDepth) + " levels at byte " +
                 std::to_string(at);
         return false;

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/io/File.h"
+#include "engine/io/JsonDepth.h"
 #include "platform/data/DataFolder.h"
 
 namespace sdk {
@@ -70,32 +71,12 @@ void Keep(std::deque<T>& list, T item) {
     while (list.size() > kKeptEvents) list.pop_front();
 }
 
-// The record is one flat object; text nested far deeper is refused before parsing, since
-// megabytes of "[" would build millions of values only to fail at the end.
-bool NestsDeeperThan(const std::string& text, int limit) {
-    int depth = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit) return true;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 std::optional<GameConfig> ParseGameConfig(const std::string& text, const std::string& where,
                                           std::vector<std::string>& messages) {
-    if (NestsDeeperThan(text, 64)) {
+    // The record is one flat object.
+    if (engine::JsonTooDeepAt(text, 64) != std::string_view::npos) {
         messages.push_back(where + ": nested far deeper than the record; nothing is set remotely");
         return std::nullopt;
     }
