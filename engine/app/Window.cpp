@@ -50,6 +50,31 @@ void SetContextAttributes() {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 }
 
+// The window's context and the hidden one alike, made current. Null, with the
+// cause in `error`, when the driver cannot make one.
+SDL_GLContext MakeContext(SDL_Window* window, std::string& error) {
+    SetContextAttributes();
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context || SDL_GL_MakeCurrent(window, context) != 0) {
+        error = std::string("cannot make an OpenGL 3.3 core context: ") + SDL_GetError();
+        if (context) SDL_GL_DeleteContext(context);
+        return nullptr;
+    }
+    return context;
+}
+
+// A GL renderer over the current context, handed to the render world; null when it cannot start.
+// `present` draws the frame to the window as well as to the renderer's own targets.
+GLRenderBackend* StartRenderer(bool present, std::string& error) {
+    GLBackendOptions o;
+    o.present = present;
+    auto backend = GLRenderBackend::Create(o, error);
+    if (!backend) return nullptr;
+    GLRenderBackend* raw = backend.get();
+    RenderWorld::Get().SetBackend(std::move(backend));
+    return raw;
+}
+
 // A display is something a player can see: SDL's offscreen and dummy drivers are not.
 bool DriverShowsWindows(const char* driver) {
     return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
@@ -98,9 +123,8 @@ bool MakeHiddenContext(std::string& error) {
         error = std::string("cannot make a hidden window for GL: ") + SDL_GetError();
         return false;
     }
-    g_hidden.context = SDL_GL_CreateContext(g_hidden.window);
+    g_hidden.context = MakeContext(g_hidden.window, error);
     if (!g_hidden.context) {
-        error = std::string("cannot make an OpenGL 3.3 core context: ") + SDL_GetError();
         SDL_DestroyWindow(g_hidden.window);
         g_hidden.window = nullptr;
         return false;
@@ -185,6 +209,7 @@ struct Window {
     }
 };
 
+// Adaptive vsync where the driver has it, plain vsync otherwise, else our own pacing.
 bool SetSwapInterval() {
 #ifdef __EMSCRIPTEN__
     // The browser's main loop sets the pace (see RunInWindow); SDL's swap interval would try to
@@ -222,12 +247,8 @@ bool OpenWindow(Window& w, const RunOptions& options, std::string& error) {
     SDL_Rect bounds{0, 0, 0, 0};
     SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(w.window), &bounds);
     SDL_SetWindowMaximumSize(w.window, std::max(kMaxScreenSide, bounds.w), std::max(kMaxScreenSide, bounds.h));
-    w.context = SDL_GL_CreateContext(w.window);
-    if (!w.context) {
-        error = std::string("cannot make an OpenGL 3.3 core context: ") + SDL_GetError();
-        return false;
-    }
-    // Adaptive vsync where the driver has it, plain vsync otherwise, else our own pacing.
+    w.context = MakeContext(w.window, error);
+    if (!w.context) return false;
     w.vsync = SetSwapInterval();
     SDL_DisplayMode mode;
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(w.window), &mode) == 0 && mode.refresh_rate > 0)
@@ -236,16 +257,12 @@ bool OpenWindow(Window& w, const RunOptions& options, std::string& error) {
     if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(w.window), &ddpi, nullptr, nullptr) == 0 && ddpi > 0)
         Screen::SetDpi(ddpi);
 
-    GLBackendOptions o;
-    o.present = true;
     std::string why;
-    auto backend = GLRenderBackend::Create(o, why);
-    if (!backend) {
+    w.backend = StartRenderer(true, why);
+    if (!w.backend) {
         error = "the renderer cannot start: " + why;
         return false;
     }
-    w.backend = backend.get();
-    RenderWorld::Get().SetBackend(std::move(backend));
     w.UpdateSizes();
     return true;
 }
@@ -258,19 +275,11 @@ bool RecreateContext(Window& w, std::string& error) {
     RenderWorld::Get().SetBackend(nullptr);
     w.backend = nullptr;
     if (w.context) SDL_GL_DeleteContext(w.context);
-    SetContextAttributes();
-    w.context = SDL_GL_CreateContext(w.window);
-    if (!w.context || SDL_GL_MakeCurrent(w.window, w.context) != 0) {
-        error = std::string("cannot make a new OpenGL 3.3 core context: ") + SDL_GetError();
-        return false;
-    }
+    w.context = MakeContext(w.window, error);
+    if (!w.context) return false;
     w.vsync = SetSwapInterval();
-    GLBackendOptions o;
-    o.present = true;
-    auto backend = GLRenderBackend::Create(o, error);
-    if (!backend) return false;
-    w.backend = backend.get();
-    RenderWorld::Get().SetBackend(std::move(backend));
+    w.backend = StartRenderer(true, error);
+    if (!w.backend) return false;
     w.screenW = w.screenH = 0;  // hand the new renderer its sizes
     w.UpdateSizes();
     return true;
@@ -577,12 +586,7 @@ bool RequestScreenshot(const std::string& path) {
 
 std::unique_ptr<OffscreenRenderer> OffscreenRenderer::Start(std::string& error) {
     if (!MakeHiddenContext(error)) return nullptr;
-    if (g_offscreenUsers == 0) {
-        GLBackendOptions o;
-        auto backend = GLRenderBackend::Create(o, error);
-        if (!backend) return nullptr;
-        RenderWorld::Get().SetBackend(std::move(backend));
-    }
+    if (g_offscreenUsers == 0 && !StartRenderer(false, error)) return nullptr;
     ++g_offscreenUsers;
     return std::unique_ptr<OffscreenRenderer>(new OffscreenRenderer());
 }
