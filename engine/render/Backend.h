@@ -9,7 +9,6 @@
 #include "engine/core/Math.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/Overlay.h"
 #include "engine/render/RenderWorld.h"
 
 namespace engine {
@@ -79,7 +78,6 @@ public:
     virtual bool Graphical() const = 0;
     virtual void BeginFrame() {}
     virtual void Draw(const DrawFrame& frame) = 0;
-    virtual void DrawOverlay(const OverlayList& list, int width, int height) = 0;
     virtual void EndFrame() {}
     // The picture last drawn to the screen, or into a render texture.
     virtual bool ReadScreen(Picture& out) = 0;

@@ -14,7 +14,6 @@ public:
         TakeTextureReleases();
     }
     void Draw(const DrawFrame&) override {}
-    void DrawOverlay(const OverlayList&, int, int) override {}
     bool ReadScreen(Picture&) override { return false; }
     bool ReadTexture(const RenderTexture&, Picture&) override { return false; }
 };

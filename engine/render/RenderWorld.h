@@ -1,7 +1,7 @@
 #pragma once
 // The render world: every renderer that is enabled on a shown object, the backend that draws
 // them, and the frame's camera passes. Each frame the cameras that draw into render textures go
-// first, then the screen cameras by depth, then the overlay (the user interface) on top.
+// first, then the screen cameras by depth, then the user interface on top.
 // Headless runs use a backend that draws nothing but keeps every count, so tests can ask what
 // a camera would show.
 //
@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/render/Overlay.h"
 #include "engine/resources/Color.h"
 
 namespace engine {
@@ -53,7 +52,6 @@ struct RenderStats {
     int batches = 0;     // instanced draws
     int instances = 0;
     long long triangles = 0;
-    int overlayDraws = 0;
 };
 
 class RenderWorld {
@@ -75,14 +73,10 @@ public:
     using ViewSource = std::function<void(std::vector<std::pair<float, CameraView>>&)>;
     void SetViewSource(ViewSource source) { viewSource_ = std::move(source); }
 
-    // A whole frame: every camera, then the overlay. Installed as the frame loop's render hook.
+    // A whole frame: every camera, then the interface. Installed as the frame loop's render hook.
     void RenderFrame();
     // One camera pass now (a render box drawing its texture on demand).
     void Render(const CameraView& view);
-
-    // Overlay drawers, called after the cameras in order of `order`; returns an id for removal.
-    int AddOverlayDrawer(int order, OverlayDrawer drawer);
-    void RemoveOverlayDrawer(int id);
 
     // The renderers a view would draw (enabled, shown, on its layers, inside it).
     std::vector<const Renderer*> VisibleRenderers(const CameraView& view) const;
@@ -95,8 +89,8 @@ public:
     bool ReadScreen(Picture& out);
     bool ReadTexture(const RenderTexture& texture, Picture& out);
 
-    // Forgets the view source, the overlay drawers, the counts and the render settings; the
-    // backend stays (whoever set it owns that choice). Part of resetting the engine.
+    // Forgets the view source, the counts and the render settings; the backend stays (whoever
+    // set it owns that choice). Part of resetting the engine.
     static void Reset();
 
 private:
@@ -108,8 +102,6 @@ private:
     std::unique_ptr<render_detail::RenderBackend> backend_;
     std::unique_ptr<Builder> builder_;
     ViewSource viewSource_;
-    std::vector<std::pair<int, std::pair<int, OverlayDrawer>>> overlays_;  // (order, (id, drawer))
-    int nextOverlayId_ = 1;
     RenderStats frameStats_;
     RenderStats passStats_;
     friend struct RenderWorldAccess;

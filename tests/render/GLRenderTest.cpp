@@ -300,32 +300,6 @@ TEST_F(GLRenderTest, ScreenshotsOfHeadlessRunsComeFromTheRealRenderer) {
     std::filesystem::remove_all(dir);
 }
 
-TEST_F(GLRenderTest, OverlayDrawsInScreenPixelsOverTheCameras) {
-    {
-        BuildScope scope;
-        MakeCamera(5);
-        Put(Box(), Flat(kRed), {0, 0, 0}, 6);
-    }
-    const int id = RenderWorld::Get().AddOverlayDrawer(0, [](OverlayList& list) {
-        list.AddRect({10, 10, 40, 20}, kYellow);  // from the bottom left
-        const Vec4 clip(100, 0, 100, 200);
-        list.AddRect({80, 150, 60, 30}, kCyan, nullptr, Vec4(0, 0, 1, 1), &clip);  // its left part cut off
-    });
-    Picture img = Shot();
-    const auto yellow = FindColorRegions(img, kYellow, 8);
-    ASSERT_EQ(yellow.size(), 1u);
-    EXPECT_EQ(yellow[0].minX, 10);
-    EXPECT_EQ(yellow[0].maxY, 189);  // rows from the top
-    const auto cyan = FindColorRegions(img, kCyan, 8);
-    ASSERT_EQ(cyan.size(), 1u);
-    EXPECT_EQ(cyan[0].minX, 100);
-    EXPECT_EQ(cyan[0].maxX, 139);
-    EXPECT_EQ(img.At(100, 100), kRed);  // the camera's picture under it
-    RenderWorld::Get().RemoveOverlayDrawer(id);
-    img = Shot();
-    EXPECT_EQ(Pixels(img, kYellow), 0);
-}
-
 TEST_F(GLRenderTest, ScreenshotAskedForDuringARunIsWritten) {
     const std::filesystem::path path = std::filesystem::temp_directory_path() / "tether-request-shot.png";
     std::filesystem::remove(path);

@@ -4,7 +4,7 @@
 //   GlResources.cpp  the per-frame releases, mesh and texture upload and their caches
 //   GlScenePass.cpp  a camera's pass: target, clear or sky, instanced and CPU-merged batches
 //   GlPointPass.cpp  small squares drawn as points, and rows of them drawn as strips
-//   GlFramePass.cpp  the end of the frame: smoothing, the overlay, the interface, presenting
+//   GlFramePass.cpp  the end of the frame: smoothing, the interface, presenting
 //   GlReadBack.cpp   screenshots and render-texture read-back
 #include "engine/render/gl/GlApi.h"
 
@@ -15,7 +15,6 @@
 
 #include "engine/render/GLBackend.h"
 #include "engine/render/GlGpuTimer.h"
-#include "engine/render/Overlay.h"
 #include "engine/render/gl/GlResources.h"
 #include "engine/ui/UiGlRenderer.h"
 
@@ -33,14 +32,12 @@ public:
     void SetPresentSize(int w, int h) override;
     void BeginFrame() override;
     void Draw(const DrawFrame& f) override;
-    void DrawOverlay(const OverlayList& list, int, int) override;
     void EndFrame() override;
     bool ReadScreen(Picture& out) override { return ReadTarget(Final(), out); }
 
     bool ReadTexture(const RenderTexture& texture, Picture& out) override;
 
 private:
-    void DrawOverlayList(const OverlayList& list);
 
     void ReportOnce(const std::string& message) {
         if (reported_.insert(message).second) log::Error("renderer: " + message);
@@ -105,7 +102,7 @@ private:
     DrawState pendingState_;
     int pending_ = 0;
     std::vector<uint32_t> batchIndices_;
-    GLuint background_ = 0, overlay_ = 0, emptyVao_ = 0, smooth_ = 0;
+    GLuint background_ = 0, emptyVao_ = 0, smooth_ = 0;
     // Two of each, used in turn: the software rasteriser may still be finishing the last frame
     // from one while the next is drawn into the other.
     Target scenes_[2];
@@ -113,10 +110,7 @@ private:
     int turn_ = 0;
     Target& Scene() { return scenes_[turn_]; }
     Target& Final() { return finals_[turn_]; }
-    OverlayList overlayList_;
-    bool overlayPending_ = false;
     float cutoff_ = 0.5f;
-    GLuint overlayVao_ = 0, overlayVbo_ = 0, overlayIbo_ = 0;
     GLuint instanceVbo_ = 0, boneBuffer_ = 0, boneTexture_ = 0, white_ = 0;
     std::unordered_map<uint64_t, GpuMesh> meshes_;
     std::unordered_map<uint64_t, GpuTexture> textures_;

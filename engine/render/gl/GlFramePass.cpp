@@ -1,5 +1,5 @@
-// The end of the frame: the screen view smoothed into the final picture, the overlay and the
-// interface drawn over it, and the copy to the window.
+// The end of the frame: the screen view smoothed into the final picture, the interface drawn
+// over it, and the copy to the window.
 #include <algorithm>
 
 #include "engine/core/Screen.h"
@@ -7,13 +7,6 @@
 #include "engine/render/gl/GLBackendImpl.h"
 
 namespace engine::render_detail::glbackend {
-
-void GLBackend::DrawOverlay(const OverlayList& list, int, int) {
-    // Drawn over the smoothed picture at the end of the frame, so that text stays crisp.
-    if (list.Empty()) return;
-    overlayList_ = list;
-    overlayPending_ = true;
-}
 
 void GLBackend::EndFrame() {
     gpuTimer_.EndPasses();
@@ -49,8 +42,6 @@ void GLBackend::EndFrame() {
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
-    if (overlayPending_) DrawOverlayList(overlayList_);
-    overlayPending_ = false;
     if (ui_.Ready()) {
         glBindFramebuffer(GL_FRAMEBUFFER, Final().fbo);
         glViewport(0, 0, Final().width, Final().height);
@@ -69,45 +60,6 @@ void GLBackend::EndFrame() {
     // one (offscreen) it would wait for the next frame's first draw, and a software driver
     // would then start its threads on it inside the next camera's pass.
     glFlush();
-}
-
-void GLBackend::DrawOverlayList(const OverlayList& list) {
-    const int w = Final().width, h = Final().height;
-    glBindFramebuffer(GL_FRAMEBUFFER, Final().fbo);
-    glViewport(0, 0, w, h);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(overlay_);
-    glUniform2f(glGetUniformLocation(overlay_, "uScreen"), static_cast<float>(w), static_cast<float>(h));
-    glUniform1i(glGetUniformLocation(overlay_, "uTexture"), 0);
-    glBindVertexArray(overlayVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, overlayVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(OverlayVertex)),
-                 list.vertices.data(), GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, overlayIbo_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices.size() * sizeof(uint32_t)),
-                 list.indices.data(), GL_STREAM_DRAW);
-    glActiveTexture(GL_TEXTURE0);
-    for (const OverlayDraw& d : list.draws) {
-        if (d.indexCount == 0) continue;
-        GLuint tex = d.texture ? TextureFor(*d.texture) : 0;
-        glBindTexture(GL_TEXTURE_2D, tex ? tex : white_);
-        if (d.clip) {
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(static_cast<GLint>(d.clipRect.x), static_cast<GLint>(d.clipRect.y),
-                      std::max(0, static_cast<GLint>(d.clipRect.z)), std::max(0, static_cast<GLint>(d.clipRect.w)));
-        } else {
-            glDisable(GL_SCISSOR_TEST);
-        }
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.indexCount), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(static_cast<uintptr_t>(d.firstIndex) * sizeof(uint32_t)));
-    }
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_BLEND);
-    glBindVertexArray(0);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 }  // namespace engine::render_detail::glbackend

@@ -64,8 +64,6 @@ bool GLBackend::Init(std::string& error) {
     if (!smooth_) return false;
     background_ = gl::LinkProgram("", kBackgroundVertex, kBackgroundFragment, error);
     if (!background_) return false;
-    overlay_ = gl::LinkProgram("", gl::kScreenVertex, gl::kScreenFragment, error);
-    if (!overlay_) return false;
 
     glGenVertexArrays(1, &emptyVao_);
     glGenBuffers(1, &instanceVbo_);
@@ -78,19 +76,6 @@ bool GLBackend::Init(std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-    glGenVertexArrays(1, &overlayVao_);
-    glGenBuffers(1, &overlayVbo_);
-    glGenBuffers(1, &overlayIbo_);
-    glBindVertexArray(overlayVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, overlayVbo_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, overlayIbo_);
-    const GLsizei stride = sizeof(OverlayVertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(OverlayVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(OverlayVertex, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(OverlayVertex, color)));
     glGenVertexArrays(1, &batchVao_);
     glGenBuffers(1, &batchVbo_);
     glGenBuffers(1, &batchIbo_);
@@ -138,11 +123,7 @@ void GLBackend::Free() {
     if (background_) glDeleteProgram(background_);
     if (smooth_) glDeleteProgram(smooth_);
     for (Target& t : finals_) FreeTarget(t);
-    if (overlay_) glDeleteProgram(overlay_);
     if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
-    if (overlayVao_) glDeleteVertexArrays(1, &overlayVao_);
-    if (overlayVbo_) glDeleteBuffers(1, &overlayVbo_);
-    if (overlayIbo_) glDeleteBuffers(1, &overlayIbo_);
     if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
     if (batchVao_) glDeleteVertexArrays(1, &batchVao_);
     if (pointVao_) glDeleteVertexArrays(1, &pointVao_);
