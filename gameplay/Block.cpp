@@ -86,7 +86,7 @@ void Block::Init(const BlockInitData& data) {
     EndRest();
     GetTransform().SetRotation(engine::Euler(0, 0, static_cast<float>(engine::Random::Range(0, 3) * 90)));
     BlockBase::Init(data.GridPosition);
-    const float s = LevelScale();
+    const float s = BoardCells::ActiveScale();
     _connectedBlock = data.ConnectedBlock;
     if (_connectedBlock) MaxDistance = glm::distance(Position(), _connectedBlock->Position()) + s * 0.05f;
     OriginalItem = const_cast<BlockItem*>(data.Item);
@@ -195,7 +195,7 @@ std::vector<engine::RaycastHit2D> Block::GetBlocksOnPath(Vec2 position) const {
     if (!(length > 0)) return hits;
     const Vec2 dir = d / length;
     const int layers = GameConfig().BlockLayer;
-    const float side = 0.45f * LevelScale();
+    const float side = 0.45f * BoardCells::ActiveScale();
     std::vector<engine::RaycastHit2D> ray;
     for (const Vec2 origin : {p, p + side * Vec2(dir.y, -dir.x), p + side * Vec2(-dir.y, dir.x)}) {
         engine::Physics2D::RaycastAll(origin, dir, length, layers, ray);
@@ -212,7 +212,7 @@ bool Block::EachOnPath(Vec2 position, Visit&& visit) const {
     if (!(length > 0)) return true;
     const Vec2 dir = d / length;
     const int layers = GameConfig().BlockLayer;
-    const float side = 0.45f * LevelScale();
+    const float side = 0.45f * BoardCells::ActiveScale();
     for (const Vec2 origin : {p, p + side * Vec2(dir.y, -dir.x), p + side * Vec2(-dir.y, dir.x)})
         if (!engine::Physics2D::RaycastEach(origin, dir, length, layers, visit)) return false;
     return true;
@@ -330,7 +330,7 @@ void Block::OnPhysicsStep() {
     if (!_inited || !_rigidbody) return;
     Block* partner = _connectedBlock.Get();
     if (!partner) return;
-    const float s = LevelScale();
+    const float s = BoardCells::ActiveScale();
     const float dt = StepTime();
     engine::Transform& t = GetTransform();
     const Vec2 p = Position();

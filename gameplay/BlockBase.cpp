@@ -25,7 +25,6 @@ const ::GameConfig& BlockBase::GameConfig() {
     return defaults;
 }
 
-float BlockBase::LevelScale() { return BoardCells::ActiveScale(); }
 
 void BlockBase::OnCreate() {
     _rigidbody = GetComponent<engine::Rigidbody2D>();
@@ -36,7 +35,7 @@ void BlockBase::OnCreate() {
 }
 
 void BlockBase::Init(GridPosition gridPosition) {
-    const float s = LevelScale();
+    const float s = BoardCells::ActiveScale();
     engine::Transform& t = GetTransform();
     _defaultScale = t.LocalScale();
     if (auto* box = dynamic_cast<engine::BoxCollider2D*>(_collider.Get())) box->SetEdgeRadius(box->EdgeRadius() * s);

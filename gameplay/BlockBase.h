@@ -53,9 +53,6 @@ public:
 protected:
     void OnCreate() override;
 
-    // The scale factor of the level being played; 1 with no controller (a block on its own).
-    static float LevelScale();
-
     engine::Ref<engine::Rigidbody2D> _rigidbody;
     engine::Ref<engine::Collider2D> _collider;
     engine::Ref<engine::DistanceJoint2D> _distanceJoint2D;

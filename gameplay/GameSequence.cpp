@@ -149,7 +149,7 @@ void GameSequence::InitGame() {
 
     const ShapeGrid& shape = _grid ? _grid->ShapeGrid : EmptyShape();
     if (!_grid) Debug::LogError("GameSequence: no LevelGrid is set; the board stays empty");
-    LevelScaleFactor = GetLevelScaleFactor(shape);
+    LevelScaleFactor = ScaleFactorOf(shape);
     SetCells(GetGridPositions(shape));
     SetWorldPositions(GetWorldPositions(GridPositions(), LevelScaleFactor));
     _blocks = SpawnBlocks(GridPositions(), WorldPositions(), shape);

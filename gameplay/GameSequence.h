@@ -49,7 +49,6 @@ public:
     static inline std::function<BarItem*(const std::string& icon)> CreateBarItem;
 
     // ---- the grid ----
-    float GetLevelScaleFactor(const ShapeGrid& grid) const { return ScaleFactorOf(grid); }
     // The scale rule on GameConfig's two reference points, for a shape not yet on a board.
     static float ScaleFactorOf(const ShapeGrid& grid);
     // What a cell value stands for among GameConfig's grid objects, for checking level files.

@@ -8,7 +8,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/time/Time.h"
 #include "gameplay/Block.h"
-#include "gameplay/GameSequence.h"
+#include "gameplay/BoardCells.h"
 #include "gameplay/Links/Link.h"
 
 using engine::Color;
@@ -16,11 +16,6 @@ using engine::Vec2;
 using engine::Vec3;
 
 namespace {
-
-float LevelScale() {
-    const GameSequence* sequence = GameSequence::Instance.Get();
-    return sequence ? sequence->LevelScaleFactor : 1.0f;
-}
 
 Color Mix(const Color& a, const Color& b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
@@ -38,7 +33,7 @@ float LinkStrain::HoldNow() const {
     if (!first || !second || first->ConnectToBlock) return 0;
     const Block* dragged = first->IsDrag ? first : second->IsDrag ? second : nullptr;
     if (!dragged) return 0;
-    const float s = LevelScale();
+    const float s = BoardCells::ActiveScale();
     // Only a link at its full length holds a block back, and only from going farther from its
     // partner; short of it, or pulled any other way, the block is stopped by something else.
     if (first->CurrentDistance < first->MaxDistance - 0.02f * s) return 0;
@@ -65,7 +60,7 @@ void LinkStrain::OnLateUpdate() {
     const Block* second = link->_secondBlock.Get();
     if (!first || !second) return;
     const float lift = first->IsDrag || second->IsDrag ? _dragLift : _liftStep * static_cast<float>(Rank());
-    const float z = -(link->BoneOffset() + lift) * LevelScale();
+    const float z = -(link->BoneOffset() + lift) * BoardCells::ActiveScale();
     // Only a bone the link has laid out again is moved: a board at rest moves no transform.
     for (const engine::Ref<engine::SceneObject>& bone : link->_bones)
         if (engine::SceneObject* b = bone.Get()) {

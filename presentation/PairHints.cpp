@@ -12,17 +12,13 @@
 #include "engine/time/Time.h"
 #include "gameplay/Block.h"
 #include "gameplay/BlockBase.h"
+#include "gameplay/BoardCells.h"
 #include "gameplay/GameSequence.h"
 
 using engine::Vec2;
 using engine::Vec3;
 
 namespace {
-
-float LevelScale() {
-    const GameSequence* sequence = GameSequence::Instance.Get();
-    return sequence ? sequence->LevelScaleFactor : 1.0f;
-}
 
 bool Shown(const engine::Component* c) { return c && c->Object().IsActiveInHierarchy(); }
 
@@ -59,7 +55,7 @@ void BlockerMark::OnUpdate() {
         engine::Destroy(&Object());
         return;
     }
-    const float s = LevelScale();
+    const float s = BoardCells::ActiveScale();
     GetTransform().SetPosition(Vec3(target->Position(), MARK_DEPTH * s));
     GetTransform().SetLocalScale(Vec3(s * (1.0f + 0.06f * Strength(_age, _duration))));
     SetAlpha(Object(), _color, Strength(_age, _duration));
@@ -107,7 +103,7 @@ void PairHints::PlaceCorridor(const Block* dragged) {
     if (!corridor) return;
     if (corridor->ActiveSelf() != show) corridor->SetActive(show);
     if (!show) return;
-    const float s = LevelScale();
+    const float s = BoardCells::ActiveScale();
     const Vec2 a = dragged->Position();
     const Vec2 b = partner->Position();
     const Vec2 d = b - a;
@@ -128,7 +124,7 @@ void PairHints::Mark(BlockBase& blocker) {
     BlockerMark* mark = copy->GetComponent<BlockerMark>();
     if (!mark) return;
     mark->Target = &blocker;
-    const float s = LevelScale();
+    const float s = BoardCells::ActiveScale();
     copy->GetTransform().SetPosition(Vec3(blocker.Position(), MARK_DEPTH * s));
     copy->GetTransform().SetLocalScale(Vec3(s));
     SetAlpha(*copy, mark->_color, 0);

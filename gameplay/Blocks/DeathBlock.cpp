@@ -22,7 +22,7 @@ void DeathBlock::RemapRefs(engine::RefRemapper& r) {
 
 void DeathBlock::Init(const std::vector<engine::Ref<BlockBase>>& allBlocks, GridPosition gridPosition) {
     BlockBase::Init(gridPosition);
-    const float s = LevelScale();
+    const float s = BoardCells::ActiveScale();
     const engine::Vec2 p = Position();
     for (const engine::Ref<BlockBase>& ref : allBlocks) {
         BlockBase* b = ref.Get();

@@ -2,6 +2,7 @@
 
 #include "engine/physics2d/Collider2D.h"
 #include "engine/physics2d/Rigidbody2D.h"
+#include "gameplay/BoardCells.h"
 
 void FreezeBlock::OnCreate() {
     BlockBase::OnCreate();
@@ -10,7 +11,7 @@ void FreezeBlock::OnCreate() {
 }
 
 void FreezeBlock::Init(GridPosition) {
-    if (auto* box = dynamic_cast<engine::BoxCollider2D*>(_collider.Get())) box->SetEdgeRadius(box->EdgeRadius() * LevelScale());
+    if (auto* box = dynamic_cast<engine::BoxCollider2D*>(_collider.Get())) box->SetEdgeRadius(box->EdgeRadius() * BoardCells::ActiveScale());
 }
 
 void FreezeBlock::UnFreeze() {

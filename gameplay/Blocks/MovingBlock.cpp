@@ -56,14 +56,14 @@ void MovingBlock::EndDrag(bool overideByConnected) {
         return;
     }
     // Taken off the board. Its cell stays free, so a matching block may later park there.
-    if (BoardCells::Active()) MergeParticles::Spawn(*this, {0, 0, 0}, LevelScale());
+    if (BoardCells::Active()) MergeParticles::Spawn(*this, {0, 0, 0}, BoardCells::ActiveScale());
     if (IFeedbackService* feedback = Services::Feedback()) feedback->Haptic(FeedbackHapticTypes::MediumImpact);
     Object().SetActive(false);
 }
 
 void MovingBlock::OnPhysicsStep() {
     if (!_inited || !_onDefaultPosition || !_rigidbody) return;
-    const float s = LevelScale();
+    const float s = BoardCells::ActiveScale();
     if (glm::distance(Vec3(Position(), 0), _worldPosition) > s) {
         _onDefaultPosition = false;
         SetKinematic(false);

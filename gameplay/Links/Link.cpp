@@ -14,7 +14,6 @@ using engine::Vec3;
 
 namespace {
 
-float LevelScale() { return BoardCells::ActiveScale(); }
 
 bool Shown(const Block* block) { return block && block->Object().IsActiveInHierarchy(); }
 
@@ -46,7 +45,7 @@ void Link::Init(Block* first, Block* second) {
     _firstBlock = first;
     _secondBlock = second;
     engine::Transform& t = GetTransform();
-    const float s = LevelScale();
+    const float s = BoardCells::ActiveScale();
     t.SetLocalScale(t.LocalScale() * ext::Clamp01(s));
     // The rest distance is a distance between blocks, and blocks stand s apart: unscaled, a
     // link on a wide board would read as stretched while its pair stands still.
@@ -62,7 +61,7 @@ void Link::OnPhysicsStep() {
     // and both blocks are still shown (a hidden one took the link with it).
     if (_laidOut && !_rootMoved && first && second && first->Moves() == _firstMoves &&
         second->Moves() == _secondMoves && _bones.size() == _lastLayout.bones && _pull == _lastLayout.pull &&
-        LevelScale() == _lastLayout.scale)
+        BoardCells::ActiveScale() == _lastLayout.scale)
         return;
     if (first && second) {
         _firstMoves = first->Moves();
@@ -70,7 +69,7 @@ void Link::OnPhysicsStep() {
         _rootMoved = false;
         const Vec2 a = first->Position();
         const Vec2 b = second->Position();
-        const float s = LevelScale();
+        const float s = BoardCells::ActiveScale();
         engine::Transform& root = GetTransform();
         // The bones belong to the link and nothing else places them: with the pair, the scale
         // and the link where they were at the last layout, that layout still stands.

@@ -28,7 +28,7 @@ TEST_F(BoardTest, ScaleFactorFollowsTheWidthOfOccupiedColumns) {
     Build(Shape({{1, 2, 1}}, {{0, 0}}, {{2, 0}}));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_NEAR(sequence->GetLevelScaleFactor(Shape(c.rows, {}, {})), c.expected, 1e-4f);
+        EXPECT_NEAR(GameSequence::ScaleFactorOf(Shape(c.rows, {}, {})), c.expected, 1e-4f);
     }
 }
 
