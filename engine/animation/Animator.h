@@ -8,6 +8,10 @@
 // Clips are sampled in this component's late step, after the frame's per-frame steps and
 // routines have set the parameters. A state that follows a parameter samples only when the
 // parameter has moved (or the state was just entered): at rest it costs nothing.
+//
+// This folder: Animator (this component), AnimationClip (keyed curves on named properties) and
+// AnimationTargets (what a clip drives besides transforms:
+// colours and named float properties).
 #include <cstdint>
 #include <map>
 #include <memory>

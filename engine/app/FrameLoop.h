@@ -2,6 +2,11 @@
 // One frame of the engine, in the order the game was designed for:
 //   input; physics steps (per-step callbacks, simulation, contacts, step waits); per-frame
 //   callbacks; routines; late callbacks; rendering; end-of-frame waits; deferred destroys.
+//
+// This folder: FrameLoop (that order, and resetting the engine between runs), Runner (headless
+// and windowed runs from the command line's options), Window (the SDL window, the hidden GL
+// context of headless screenshots, and screenshots), Script (timed input read from a file) and
+// Profiler (named samplers per frame).
 #include <functional>
 
 namespace engine {

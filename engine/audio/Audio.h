@@ -2,6 +2,10 @@
 // The sound device and what was played. Until a device is opened (the window opens one), sound
 // goes to a headless twin that runs the same voices without hardware and records every start, so
 // that tests and headless runs can check what a player would have heard.
+//
+// This folder: AudioClip (decoded sound), AudioSource (the component that plays clips),
+// AudioMixer (groups, exposed volumes and snapshots), AudioWorld (the live voices, mixed each frame), and the
+// two devices behind this header, SdlAudio and HeadlessAudio.
 #include <string>
 #include <vector>
 

@@ -1,6 +1,8 @@
 #pragma once
-// Components: behaviour attached to a scene object. The engine calls their lifecycle steps in the
-// order a component-based engine does (see OnCreate … OnDestroy below). A component is copied by
+// Components: behaviour attached to a scene object. The engine calls their lifecycle steps in one
+// fixed order: OnCreate once, OnEnable each time it goes live, OnStart before its first frame
+// step, then the frame steps (FrameLoop.h), OnDisable when hidden or disabled and OnDestroy once
+// at the end, so a component can set up in one and rely on it in the next. A component is copied by
 // Instantiate through Clone(); it lists the references it holds in RemapRefs so that references
 // into the copied tree point at the copies.
 #include <memory>

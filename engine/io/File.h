@@ -6,7 +6,9 @@
 // neither hang the game nor run it out of memory. Only regular files are read; the open never
 // blocks (a FIFO is refused, not waited on), and every error names the file.
 //
-// This is the engine's one piece that the platform stand-ins use too: it depends on nothing.
+// This folder is the engine's one piece that the platform stand-ins use too: it depends on
+// nothing. File (bounded reads, appends, checked writes) and JsonDepth (the nesting guard run
+// before any JSON text is parsed).
 #include <cstddef>
 #include <filesystem>
 #include <string>

@@ -1,6 +1,10 @@
 #pragma once
 // Assets loaded by name: `name` is a path under the resource root without the ".json"
 // ("GameConfig", "Tarvo/Localisation/English"). Records are read with engine/resources/Json.h.
+//
+// This folder: Resources (assets by name), Json (records read member by member, errors naming the
+// file and the member), TemplateRef (a template named in a record), and the value types records
+// hold: Color, Gradient, Curve.
 #include <filesystem>
 #include <map>
 #include <memory>

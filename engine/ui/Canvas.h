@@ -6,6 +6,11 @@
 //
 // Controls draw in hierarchy order (parents before children, siblings in order), so later
 // controls cover earlier ones; canvases draw in sorting order.
+//
+// This folder: Canvas and RectTransform (where controls stand), Graphic and its kinds Image and
+// Text (with TextLayout, TextMarkup, Font, FontSources), Sprite and UiTexture, LayoutGroup,
+// RectMask, Button with EventSystem and PointerEvents (pointer input), UiDrawList (the frame's
+// triangles from every canvas) and UiGlRenderer (drawing them over the scene).
 #include <vector>
 
 #include "engine/core/SceneObject.h"
