@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <random>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "bench/Boards.h"
+#include "bench/FrameTimes.h"
 #include "bench/PlayLevel.h"
 #include "content/templates/BoardTemplates.h"
 #include "core/Configs/Configs.h"
@@ -60,7 +62,6 @@ double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
 }
-
 
 // A typical level played: a finger drags one block back and forth across the board, lifting
 // and landing again now and then. Items per second are frames per second. With the argument 1
@@ -185,26 +186,67 @@ void BM_TypicalLevelFrameSoundBeside(benchmark::State& state) {
     }
     engine::ResetEngine();
     engine::Audio::CloseDevice();
-    const double a = Median(off), b = Median(on);
-    state.counters["off_us"] = a;
-    state.counters["on_us"] = b;
-    state.counters["ratio"] = a > 0 ? b / a : 0;
-    auto mean = [](const std::vector<double>& v) {
-        double t = 0;
-        for (double x : v) t += x;
-        return v.empty() ? 0 : t / static_cast<double>(v.size());
-    };
-    auto p999 = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0 : v[v.size() * 999 / 1000];
-    };
-    state.counters["off_mean_us"] = mean(off);
-    state.counters["on_mean_us"] = mean(on);
-    state.counters["off_p999_us"] = p999(off);
-    state.counters["on_p999_us"] = p999(on);
+    FrameCounters(state, off, on);
 }
 
 BENCHMARK(BM_TypicalLevelFrameSoundBeside)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(2.0);
+
+// What a second busy thread costs the frame by itself, with no sound at all: the typical level,
+// silent, in blocks of 2,400 frames taken turn about with and without a plain thread that wakes
+// every 23 ms (the dummy sound driver's period for 1,024 frames at 44.1 kHz) and spins for the
+// argument's microseconds, sharing nothing with the game. Counters as above: what is left of
+// the sound's tail beside this is the operating system placing a second runnable thread.
+void BM_TypicalLevelFrameBusyThreadBeside(benchmark::State& state) {
+    const auto spin = std::chrono::microseconds(state.range(0));
+    GameSequence* sequence = Play(TypicalLevel());
+    const Block* picked = nullptr;
+    for (const auto& b : sequence->Blocks())
+        if ((picked = dynamic_cast<const Block*>(b.Get()))) break;
+    const Vec2 home = picked->Position();
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> off, on;
+    std::atomic<bool> running{false};
+    std::thread busy;
+    auto stopBusy = [&] {
+        running = false;
+        if (busy.joinable()) busy.join();
+    };
+    int frame = 0;
+    bool busyOn = false;
+    for (auto _ : state) {
+        if (frame % 2400 == 0) {
+            state.PauseTiming();
+            busyOn = !busyOn;
+            stopBusy();
+            if (busyOn) {
+                running = true;
+                busy = std::thread([&] {
+                    while (running) {
+                        const auto until = Clock::now() + spin;
+                        while (Clock::now() < until) {}
+                        std::this_thread::sleep_for(std::chrono::milliseconds(23));
+                    }
+                });
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+            state.ResumeTiming();
+        }
+        const int phase = frame % 120;
+        const Vec2 finger = home + Vec2(0.02f * static_cast<float>(phase % 60), -0.01f * static_cast<float>(phase % 60));
+        const auto t0 = Clock::now();
+        if (phase == 0) engine::Input::QueueTouch(0, engine::TouchPhase::Began, ScreenOf(home));
+        else if (phase == 100) engine::Input::QueueTouch(0, engine::TouchPhase::Ended, ScreenOf(finger));
+        else if (phase < 100) engine::Input::QueueTouch(0, engine::TouchPhase::Moved, ScreenOf(finger));
+        engine::FrameLoop::RunFrame(1.0 / 60.0);
+        const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+        (busyOn ? on : off).push_back(us);
+        ++frame;
+    }
+    stopBusy();
+    engine::ResetEngine();
+    FrameCounters(state, off, on);
+}
+BENCHMARK(BM_TypicalLevelFrameBusyThreadBeside)->Arg(100)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(2.0);
 
 // A resting board of n x n randomly linked blocks: one frame of one physics step, every main
 // block's three connection rays included.

@@ -103,6 +103,7 @@ void AudioWorld::Track(AudioMixer* mixer) {
 void AudioWorld::Untrack(AudioMixer* mixer) { std::erase(mixers_, mixer); }
 
 void AudioWorld::Update(double realDelta) {
+    backend_->Update();
     for (AudioMixer* m : mixers_) m->Advance(realDelta);
     sinceSweep_ += realDelta;
     if (sinceSweep_ >= kSweepSeconds) {

@@ -26,6 +26,8 @@ public:
     virtual void Stop(uint64_t voice) = 0;
     virtual bool Playing(uint64_t voice) = 0;
     virtual void StopAll() = 0;
+    // Once per frame, before anything else of the frame's sound: news from the device's threads.
+    virtual void Update() {}
 };
 
 std::unique_ptr<AudioBackend> MakeHeadlessAudioBackend();

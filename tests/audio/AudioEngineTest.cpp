@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Fixture.h"
@@ -57,6 +59,14 @@ protected:
     }
     void Write(const std::string& file, const std::string& bytes) {
         std::ofstream(root_ / file, std::ios::binary) << bytes;
+    }
+    // Frames at a real pace (the device's threads run meanwhile) until `done`, three seconds at most.
+    template <typename F>
+    static void FramesUntil(F done) {
+        for (int i = 0; i < 1500 && !done(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            Frames(1);
+        }
     }
     static engine::AudioSource* Source(const char* name) {
         return engine::CreateObject(name)->AddComponent<engine::AudioSource>();
@@ -234,9 +244,25 @@ TEST_F(AudioEngineTest, TheDeviceDecodesOnFirstPlayAndNoDeviceLeavesTheTwin) {
     ASSERT_TRUE(spoilt);
     s->PlayOneShot(spoilt);
     s->PlayOneShot(spoilt);
-    EXPECT_EQ(engine::Audio::VoiceCount(), 1);
+    // Clips decode off the game thread and voices end on the audio thread: the game hears of
+    // both a few frames later, and never waits for them.
+    const auto spoiltGone = [&] {
+        return engine::Audio::VoiceCount() <= 1 && log.CountContaining(engine::LogType::Warning, "Spoilt.ogg") > 0;
+    };
+    FramesUntil(spoiltGone);
+    EXPECT_TRUE(spoiltGone());
     EXPECT_EQ(log.CountContaining(engine::LogType::Warning, "Spoilt.ogg"), 1);
+    FramesUntil([&] { return !s->IsPlaying(); });
+    EXPECT_FALSE(s->IsPlaying()) << "the pop never ended on the device";
+    // A clip that would not decode is not tried again, and starts no voice.
+    const int voices = engine::Audio::VoiceCount();
+    s->PlayOneShot(spoilt);
+    EXPECT_EQ(engine::Audio::VoiceCount(), voices);
+    EXPECT_EQ(log.CountContaining(engine::LogType::Warning, "Spoilt.ogg"), 1);
+    s->Play();
+    EXPECT_TRUE(s->IsPlaying());
     s->Stop();
+    EXPECT_FALSE(s->IsPlaying());
     engine::Audio::CloseDevice();
     EXPECT_EQ(engine::Audio::DeviceName(), "headless");
     if (before) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
