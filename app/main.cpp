@@ -56,6 +56,8 @@ const std::vector<engine::FlagSpec> kFlags = {
     {"save-loop", "N", "advance and save the progress N times, then exit (crash-safety checks)"},
     {"levels", "DIR", "read the level list and the level files from DIR (default the shipped content/levels)"},
     {"auto-win", "SECONDS", "win each level SECONDS after it is set up and take the next button (soak runs)"},
+    {"level-scripts", "DIR", "play each level with the touches of DIR/<level file's name> (a --script timeline "
+                             "from the level's set-up) and take the next button (soak runs)"},
     {"language", "NAME", "play in this language for one run (English, French, Japanese, Korean, ChineseSimplified, "
                          "ChineseTraditional, German, Portuguese, Spanish, Turkish, Russian, Italian, Ukrainian) "
                          "instead of the desktop's"},
@@ -131,6 +133,82 @@ struct AutoWinner {
         } else if (wonAt >= 0 && frame - wonAt == afterFrames) {
             if (auto* game = dynamic_cast<GameService*>(Services::Game())) game->OnNextButton();
         }
+    }
+};
+
+// Plays each level with its own touches, for soak runs: DIR/<level file's name> is a `--script`
+// timeline whose frame 1 is the frame after the level is set up (`tether-levels script` writes
+// one from the level's winning moves). The victory or defeat screen's next button is taken a
+// second after the end. A level its touches leave unwon (or without a timeline) is won for it ten
+// seconds after its last touch (long blocks' rushes and the victory's own pause come first), with
+// a warning naming it, so that the run goes on and its log tells which level did not play as
+// recorded.
+struct LevelScripts {
+    std::filesystem::path folder;
+    int waitFrames = 60;  // a second: before the next button, and after the last touch
+    int seenSetUps = 0;
+    int setUpAt = -1;
+    int endedAt = -1;
+    bool ended = false;
+    bool wonByTouches = false;
+    bool scripted = false;
+    std::string scene;
+    engine::InputScript touches;
+
+    void Attach() {
+        ServicesEvents::OnVictory += engine::Bind(this, &LevelScripts::Won);
+        ServicesEvents::OnDefeat += engine::Bind(this, &LevelScripts::Lost);
+    }
+    void Detach() {
+        ServicesEvents::OnVictory -= engine::Bind(this, &LevelScripts::Won);
+        ServicesEvents::OnDefeat -= engine::Bind(this, &LevelScripts::Lost);
+    }
+    void Won() {
+        if (!ended && scripted) wonByTouches = true;
+        ended = true;
+    }
+    void Lost() {
+        if (!ended) Debug::LogWarning("Level scripts: the level was lost to its own touches");
+        ended = true;
+    }
+
+    void AfterFrame(const ProgressTrace& progress) {
+        const int frame = engine::Time::FrameCount();
+        if (progress.setUps != seenSetUps) Begin(progress, frame);
+        if (setUpAt < 0) return;
+        if (ended) {
+            if (endedAt < 0) {
+                endedAt = frame;
+                if (wonByTouches) Debug::LogFormat("Level scripts: level {0} won by its touches", progress.lastLevel);
+            } else if (frame - endedAt == waitFrames) {
+                if (auto* game = dynamic_cast<GameService*>(Services::Game())) game->OnNextButton();
+            }
+            return;
+        }
+        // Queued now, read by the next frame's input.
+        const int next = frame + 1 - setUpAt;
+        if (scripted) touches.Apply(next);
+        if (next > (scripted ? touches.LastFrame() : 0) + 10 * waitFrames) {
+            Debug::LogWarning("Level scripts: level " + std::to_string(progress.lastLevel) + " (" + scene +
+                              (scripted ? ") was not won by its touches" : ") has no timeline") + "; won for it");
+            ended = true;  // before the victory, whose event must not count it as won by touches
+            if (IGameService* game = Services::Game()) game->Victory();
+        }
+    }
+
+private:
+    void Begin(const ProgressTrace& progress, int frame) {
+        seenSetUps = progress.setUps;
+        setUpAt = frame;
+        endedAt = -1;
+        ended = wonByTouches = false;
+        const engine::Scene* active = engine::SceneManager::Get().ActiveScene();
+        scene = active ? active->Name() : std::string("none");
+        const std::filesystem::path file = folder / (scene + ".json");
+        std::string error;
+        touches = {};
+        scripted = touches.Load(file.string(), error);
+        if (!scripted) Debug::LogWarning("Level scripts: " + error);
     }
 };
 
@@ -316,14 +394,23 @@ int main(int argc, char** argv) {
         autoWinner->afterFrames =
             std::max(1, static_cast<int>(std::lround(static_cast<double>(*seconds) / options.frameTime)));
     }
+    std::optional<LevelScripts> levelScripts;
+    if (auto dir = options.Value("level-scripts")) {
+        levelScripts.emplace();
+        levelScripts->folder = *dir;
+        levelScripts->waitFrames = std::max(1, static_cast<int>(std::lround(1.0 / options.frameTime)));
+        levelScripts->Attach();
+    }
     const bool untilStartup = options.Has("until-startup");
     const int status = engine::RunGame(options, options.script.empty() ? nullptr : &script, [&] {
         trace.AfterFrame();
         if (autoWinner) autoWinner->AfterFrame(progress);
+        if (levelScripts) levelScripts->AfterFrame(progress);
         if (untilLevel && progress.setUps > 0 && progress.lastLevel == *untilLevel) return true;
         return untilStartup && trace.Finished();
     });
     ServicesEvents::OnInit -= engine::Bind(&progress, &ProgressTrace::LevelSetUp);
+    if (levelScripts) levelScripts->Detach();
     const bool soundLogged = !options.Value("sound-log") || WriteSoundLog(*options.Value("sound-log"));
     engine::ResetEngine();
     return status != 0 ? status : soundLogged ? 0 : 1;

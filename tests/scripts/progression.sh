@@ -110,4 +110,17 @@ rm -f "$dir/remote-config.json"
 printf '{"Level":%d}' $((count + 2)) >"$dir/GameStorage.json"
 out=$("$tether" --headless --until-level $((count + 2)) --frames 600 --data-dir "$dir" 2>&1)
 expect "Progress trace: level $((count + 2)) set up in scene 5 \"Level02\"" "$out"
+
+# Soak runs play each level by its own timeline, counted from the level's set-up; a level
+# without one is won for it with a warning, and the run goes on to the next.
+dir="$work/level-scripts"
+mkdir -p "$dir/scripts"
+"$(dirname "$tether")/tools/tether-levels" script "$source_dir/content/levels/Level02.json" \
+  "$dir/scripts/Level02.json" --first 30 >/dev/null
+out=$("$tether" --headless --size 720x1280 --level-scripts "$dir/scripts" --until-level 3 --frames 3000 \
+  --data-dir "$dir/data" 2>&1)
+expect 'Level scripts: cannot read the input script' "$out"
+expect 'Level scripts: level 1 (Level01) has no timeline; won for it' "$out"
+expect 'Level scripts: level 2 won by its touches' "$out"
+expect 'Progress trace: level 3 set up' "$out"
 echo "progression: restarts, unreadable files, data folders and remote configuration checked"
