@@ -58,7 +58,11 @@ void GameService::Init() {
     SetShown(Screen::Debug, IsDebug());
     if (IInputService* input = Services::Input()) input->SetEnabled(true);
     if (IAdsService* ads = Services::Ads()) ads->ShowLevelStartIntersitial({});
-    StartRoutine(WaitForStartGame());
+    // One wait per level: a level left before its first press (won for the player, refused,
+    // replayed) must not leave its wait behind, held by this service for the rest of the run
+    // and raising a second start at the next level's first press.
+    StopRoutine(_waitForStart);
+    _waitForStart = StartRoutine(WaitForStartGame());
 }
 
 engine::Routine GameService::WaitForStartGame() {
@@ -87,6 +91,7 @@ void GameService::Defeat() {
 
 void GameService::GameOver() {
     _gameOver = true;
+    StopRoutine(_waitForStart);  // a level that has ended does not start
     SetShown(Screen::Game, false);
     if (IInputService* input = Services::Input()) input->SetEnabled(false);
 }

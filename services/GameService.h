@@ -44,4 +44,5 @@ private:
     // Set by a restart: the level the next Init plays, instead of the saved one.
     int32_t _replayLevel = 0;
     bool _gameOver = false;
+    engine::RoutineHandle _waitForStart;
 };

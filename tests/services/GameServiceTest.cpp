@@ -163,6 +163,29 @@ TEST_F(GameServiceTest, FirstPressStartsThePlayOncePerSetUp) {
     EXPECT_EQ(Journal().back(), "OnStartGame");
 }
 
+// A level won for the player or set up again before anyone pressed used to leave its wait for the
+// first press running: one per such level, for the rest of the run, each raising a start.
+TEST_F(GameServiceTest, ALevelLeftBeforeItsFirstPressLeavesNoWaitBehind) {
+    Open(EngineConstants::START_LEVEL_INDEX);
+    EventJournal events;
+    Frames(5);
+    auto starts = [] {
+        int n = 0;
+        for (const std::string& e : Journal()) n += e == "OnStartGame";
+        return n;
+    };
+    Game()->Victory();
+    input->pressed = true;
+    Frames(2);
+    EXPECT_EQ(starts(), 0) << "a level that has ended started";
+    input->pressed = false;
+    for (int i = 0; i < 3; ++i) Game()->Init();
+    Frames(2);
+    input->pressed = true;
+    Frames(2);
+    EXPECT_EQ(starts(), 1);
+}
+
 TEST_F(GameServiceTest, LevelEndsExactlyOnce) {
     struct Case {
         const char* name;
