@@ -192,3 +192,16 @@ TEST_F(NavMeshTest, ABuildWithNoGeometryWarnsOnceAndLeavesAnEmptyMesh) {
     NavMeshHit hit;
     EXPECT_FALSE(NavMesh::SamplePosition({0, 0, 0}, hit, 10, NavMesh::AllAreas));
 }
+
+TEST_F(NavMeshTest, AFloorTooLargeForTheVoxelsIsBuiltWithCoarserOnesAndSaysSo) {
+    // At the usual voxels this floor would be 1,250 x 1,250 tiles.
+    Box({0, -0.5f, 0}, {10000, 1, 10000});
+    Lines log;
+    NavMeshSurface* surface = Bake("Huge");
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("NavMeshSurface on \"Huge\": the geometry is too large"), std::string::npos)
+        << log.lines[0];
+    EXPECT_GT(surface->PolygonCount(), 0);
+    EXPECT_GT(NavMesh::GetSettingsByIndex(0).voxelSize, 1.0f);
+    EXPECT_EQ(Path({-4000, 0, 0}, {4000, 0, 10}).status, NavMeshPathStatus::PathComplete);
+}

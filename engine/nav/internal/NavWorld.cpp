@@ -371,8 +371,9 @@ bool NavWorld::CalculatePath(const Vec3& from, const Vec3& to, int areaMask, Nav
     Flush();
     const dtQueryFilter filter = FilterFor(areaMask);
     // Points count as on the mesh within an agent radius across and its height up or down.
+    // Coarse voxels (a huge floor) put the mesh up to a voxel or two off the geometry.
     const float r = std::max(d_->agentRadius, settings_.voxelSize * 2);
-    const float extents[3] = {r, d_->agentHeight, r};
+    const float extents[3] = {r, std::max(d_->agentHeight, settings_.voxelSize * 2), r};
     const float start[3] = {from.x, from.y, from.z};
     const float end[3] = {to.x, to.y, to.z};
     dtPolyRef startRef = 0, endRef = 0;
