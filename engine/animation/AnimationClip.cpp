@@ -83,12 +83,21 @@ void AnimationClip::Sample(SceneObject& root, float time, std::string* missing) 
 void AnimationClip::Apply(const AnimationTrack& t, SceneObject& object, float time) {
     SceneObject* o = &object;
     Transform& tr = o->GetTransform();
+    // A value the target already holds is not written again: a clip that has ended holds its
+    // last frame every frame, and a write would tell everyone observing the transform of a change
+    // that did not happen (the interface would lay itself out again every frame for nothing).
     switch (t.property) {
-        case AnimatedProperty::LocalPosition: tr.SetLocalPosition(Channels(t, time, tr.LocalPosition(), 3)); break;
-        case AnimatedProperty::LocalScale: tr.SetLocalScale(Channels(t, time, tr.LocalScale(), 3)); break;
-        case AnimatedProperty::LocalEulerAngles:
-            tr.SetLocalEulerAngles(Channels(t, time, tr.LocalEulerAngles(), 3));
+        case AnimatedProperty::LocalPosition:
+            if (const Vec3 v = Channels(t, time, tr.LocalPosition(), 3); v != tr.LocalPosition()) tr.SetLocalPosition(v);
             break;
+        case AnimatedProperty::LocalScale:
+            if (const Vec3 v = Channels(t, time, tr.LocalScale(), 3); v != tr.LocalScale()) tr.SetLocalScale(v);
+            break;
+        case AnimatedProperty::LocalEulerAngles: {
+            const Vec3 now = tr.LocalEulerAngles();
+            if (const Vec3 v = Channels(t, time, now, 3); v != now) tr.SetLocalEulerAngles(v);
+            break;
+        }
         case AnimatedProperty::Color:
             for (auto& c : o->Components())
                 if (auto* target = dynamic_cast<AnimatedColorTarget*>(c.get()); target && !c->IsDestroying()) {

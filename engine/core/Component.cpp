@@ -22,6 +22,7 @@ bool Component::IsActiveAndEnabled() const {
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    ++SceneObject::hierarchyVersion_;
     if (!object_ || destroying_) return;
     World& w = World::Get();
     if (enabled) {

@@ -59,6 +59,7 @@ void SceneObject::AddExisting(std::unique_ptr<Component> c) {
 void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    ++hierarchyVersion_;
     Transform* p = transform_.Parent();
     RefreshActive(p ? p->Object().activeInHierarchy_ : true);
 }
@@ -80,6 +81,7 @@ void SceneObject::RefreshActive(bool parentActive) {
 void SceneObject::Reparent(SceneObject* parent) {
     // A root that loses its parent stays in the scene it was in.
     Scene* keepScene = GetScene();
+    ++hierarchyVersion_;
     Transform* old = transform_.parent_;
     if (old) {
         auto& ch = old->children_;

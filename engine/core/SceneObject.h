@@ -84,6 +84,10 @@ public:
     // Moves on whenever any object gains or loses a component: an answer looked up among an
     // object's components stands while it reads the same, without a look at the object.
     static unsigned long long ComponentListVersion() { return componentListVersion_; }
+    // Moves on whenever any object is shown or hidden, re-parented or destroyed, or any
+    // component is switched on or off: what walks a tree for its shown parts (the interface's
+    // layout) stands while it reads the same.
+    static unsigned long long HierarchyVersion() { return hierarchyVersion_; }
 
     // Child by name, one level down, or null.
     SceneObject* FindChild(const std::string& name) const;
@@ -94,6 +98,7 @@ public:
 private:
     friend class World;
     friend class Transform;
+    friend class Component;
     SceneObject(std::string name, Scene* scene);
 
     void Reparent(SceneObject* parent);
@@ -108,6 +113,7 @@ private:
     bool destroying_ = false;
     unsigned deactivations_ = 0;
     inline static unsigned long long componentListVersion_ = 0;
+    inline static unsigned long long hierarchyVersion_ = 0;
 };
 
 template <class T>

@@ -219,6 +219,7 @@ void World::Destroy(Component* component) {
 }
 
 void World::DestroyTree(SceneObject* o) {
+    ++SceneObject::hierarchyVersion_;
     // Mark the whole subtree first so that nothing in it is found while it is torn down.
     std::vector<SceneObject*> order;
     std::vector<SceneObject*> stack{o};
@@ -248,6 +249,7 @@ void World::DestroyTree(SceneObject* o) {
 }
 
 void World::DeleteTree(SceneObject* o) {
+    ++SceneObject::hierarchyVersion_;
     // Unlink from the parent or the scene, then free children before their parent.
     if (Transform* p = o->transform_.parent_) {
         auto& ch = p->children_;

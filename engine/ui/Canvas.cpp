@@ -11,6 +11,7 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiChanges.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace engine {
@@ -97,9 +98,13 @@ bool Canvas::IsRootCanvas() const {
 }
 
 void Canvas::UpdateLayout() {
+    const bool root = IsRootCanvas();
+    LaidOutFor now{UiChanges::Version(), Screen::Width(), Screen::Height(), root ? ScaleFactor() : 0.0f, root};
     RectTransform* rt = RectTransform::Of(Object());
+    if (rt && now == laidOut_) return;
+    UiChanges::Quiet quiet;
     if (!rt) rt = Object().AddComponent<RectTransform>();
-    if (IsRootCanvas()) {
+    if (root) {
         const float s = ScaleFactor();
         const float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
         Transform& t = GetTransform();
@@ -114,10 +119,15 @@ void Canvas::UpdateLayout() {
     }
     LayoutGroup::LayoutTree(Object());
     rt->Apply();
+    // What the layout itself changed (a component added, a rectangle written) is part of it.
+    now.changes = UiChanges::Version();
+    laidOut_ = now;
+    ++layouts_;
 }
 
 void Canvas::OnEnable() {
     Registry().emplace_back(this);
+    laidOut_ = {};
     UpdateLayout();
 }
 
@@ -202,6 +212,13 @@ std::vector<UiRaycastHit> Canvas::RaycastAll(Vec2 screen) {
 }
 
 void BuildUiDrawList(UiDrawList& out) {
+    // The list of the last frame stands while no control, canvas or screen has changed (every
+    // canvas lays itself out first, which tells of a new screen size or scale).
+    std::vector<Canvas*> canvases = Canvas::ActiveCanvases();
+    for (Canvas* c : canvases) c->UpdateLayout();
+    UiChanges::Quiet quiet;
+    std::vector<const void*> shown(canvases.begin(), canvases.end());
+    if (out.builtFor == UiChanges::Version() && out.layoutsFor == Canvas::Layouts() && out.canvases == shown) return;
     // A label that adds glyphs can grow the shared atlas, which moves the texture coordinates
     // of labels already in the list: build once more in that case (the atlas rarely grows twice).
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -213,6 +230,9 @@ void BuildUiDrawList(UiDrawList& out) {
         }
         if (FontLibrary::AtlasGeneration() == generation) break;
     }
+    out.builtFor = UiChanges::Version();
+    out.layoutsFor = Canvas::Layouts();
+    out.canvases = std::move(shown);
 }
 
 }  // namespace engine

@@ -9,8 +9,10 @@
 //
 // This folder: Canvas and RectTransform (where controls stand), Graphic and its kinds Image and
 // Text (with TextLayout, TextMarkup, Font, FontSources), Sprite and UiTexture, LayoutGroup,
-// RectMask, Button with EventSystem and PointerEvents (pointer input), UiDrawList (the frame's
-// triangles from every canvas) and UiGlRenderer (drawing them over the scene).
+// RectMask, Button with EventSystem and PointerEvents (pointer input), UiChanges (whether anything
+// changed since the last layout), UiDrawList (the frame's triangles from every canvas) and
+// UiGlRenderer (drawing them over the scene).
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/SceneObject.h"
@@ -45,11 +47,16 @@ public:
 
     // The scale from canvas units to screen pixels now.
     float ScaleFactor() const;
-    // Fits the canvas to the screen, runs the layout groups and writes every rectangle.
+    // Fits the canvas to the screen, runs the layout groups and writes every rectangle; nothing
+    // when neither the controls (UiChanges) nor the screen nor the canvas's settings have
+    // changed since it last did.
     void UpdateLayout();
 
     // The shown root canvases, lowest sorting order first.
     static std::vector<Canvas*> ActiveCanvases();
+    // Moves on whenever any canvas lays itself out anew. A layout's own writes are no news for
+    // the other canvases (UiChanges stays), but what is drawn and hit follows them.
+    static uint64_t Layouts() { return layouts_; }
     // Brings every canvas's layout up to date now (it otherwise happens after the frame's late
     // steps and before drawing or hit tests).
     static void ForceUpdateCanvases();
@@ -69,6 +76,18 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void OnLateUpdate() override { UpdateLayout(); }
+
+private:
+    // What the last layout was made for.
+    struct LaidOutFor {
+        uint64_t changes = ~uint64_t{0};
+        int screenWidth = 0, screenHeight = 0;
+        float scale = 0;
+        bool root = false;
+        bool operator==(const LaidOutFor&) const = default;
+    };
+    LaidOutFor laidOut_;
+    static inline uint64_t layouts_ = 0;
 };
 
 }  // namespace engine

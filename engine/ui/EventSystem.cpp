@@ -5,6 +5,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
 #include "engine/time/Time.h"
+#include "engine/ui/UiChanges.h"
 
 namespace engine {
 
@@ -51,6 +52,7 @@ EventSystem* EventSystem::Current() {
 
 void EventSystem::OnEnable() {
     pointers_.clear();
+    lastHit_ = {};
     processedFrame_ = -1;
     Registry().emplace_back(this);
 }
@@ -75,8 +77,16 @@ EventSystem::Pointer& EventSystem::GetPointer(int id) {
 }
 
 SceneObject* EventSystem::TopmostAt(Vec2 screen) {
+    const uint64_t changes = UiChanges::Version(), layouts = Canvas::Layouts();
+    LastHit& h = lastHit_;
+    // A target destroyed since is no answer: the controls are hit again.
+    if (h.valid && h.at == screen && h.changes == changes && h.layouts == layouts &&
+        (h.target.Get() || h.target.Raw() == nullptr))
+        return h.target.Get();
     const auto hits = Canvas::RaycastAll(screen);
-    return hits.empty() ? nullptr : hits.front().object;
+    SceneObject* target = hits.empty() ? nullptr : hits.front().object;
+    h = {true, screen, changes, layouts, Ref<SceneObject>(target)};
+    return target;
 }
 
 bool EventSystem::IsPointerOverGameObject(int pointerId) {

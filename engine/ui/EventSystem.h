@@ -53,10 +53,19 @@ private:
     void Press(Pointer& p, SceneObject* target, bool hover);
     void Release(Pointer& p, SceneObject* target);
     void HoverTo(Pointer& p, SceneObject* target);
-    static SceneObject* TopmostAt(Vec2 screen);
+    // The topmost control under the point. The controls are hit-tested again only when the point
+    // moved or the interface changed since the last answer: a pointer resting over a standing
+    // interface costs nothing.
+    SceneObject* TopmostAt(Vec2 screen);
 
     std::map<int, Pointer> pointers_;
     int processedFrame_ = -1;
+    struct LastHit {
+        bool valid = false;
+        Vec2 at{0, 0};
+        uint64_t changes = 0, layouts = 0;
+        Ref<SceneObject> target;
+    } lastHit_;
 };
 
 }  // namespace engine

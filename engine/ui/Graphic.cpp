@@ -1,11 +1,30 @@
 #include "engine/ui/Graphic.h"
 
+#include "engine/ui/UiChanges.h"
+
 namespace engine {
 
 void Graphic::SetColor(const Color& c) {
     if (c == color_) return;
     color_ = c;
+    SetVerticesDirty();
+}
+
+void Graphic::SetTint(const Color& c) {
+    if (c == tint_) return;
+    tint_ = c;
+    UiChanges::Touch();
+}
+
+void Graphic::SetRaycastTarget(bool v) {
+    if (v == raycastTarget_) return;
+    raycastTarget_ = v;
+    UiChanges::Touch();
+}
+
+void Graphic::SetVerticesDirty() {
     dirty_ = true;
+    UiChanges::Touch();
 }
 
 const UiMesh& Graphic::Mesh() {

@@ -26,14 +26,14 @@ public:
     // A multiplier applied when drawn, kept apart from the colour so that a button's pressed or
     // disabled look never overwrites the colour the control was given.
     const Color& Tint() const { return tint_; }
-    void SetTint(const Color& c) { tint_ = c; }
+    void SetTint(const Color& c);
     // The colour as drawn: colour times tint.
     Color DrawnColor() const { return color_ * tint_; }
 
     bool RaycastTarget() const { return raycastTarget_; }
-    void SetRaycastTarget(bool v) { raycastTarget_ = v; }
+    void SetRaycastTarget(bool v);
 
-    void SetVerticesDirty() { dirty_ = true; }
+    void SetVerticesDirty();
     virtual int MainTexture() const { return UiTextures::kWhite; }
 
     RectTransform* Rect() const { return RectTransform::Of(Object()); }

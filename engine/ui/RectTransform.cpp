@@ -1,8 +1,34 @@
 #include "engine/ui/RectTransform.h"
 
 #include "engine/core/World.h"
+#include "engine/ui/UiChanges.h"
 
 namespace engine {
+
+RectTransform::RectTransform(const RectTransform& o)
+    : ComponentT<RectTransform>(o),
+      anchorMin_(o.anchorMin_),
+      anchorMax_(o.anchorMax_),
+      pivot_(o.pivot_),
+      sizeDelta_(o.sizeDelta_),
+      anchoredPosition_(o.anchoredPosition_),
+      written_(o.written_),
+      writtenRef_(o.writtenRef_),
+      synced_(o.synced_) {}
+
+// The transform outlives the object's components (it is the object's own member), so it is still
+// there to be told.
+RectTransform::~RectTransform() {
+    if (observing_) GetTransform().Unsubscribe(this);
+}
+
+void RectTransform::Observe() {
+    if (observing_) return;
+    GetTransform().Subscribe(this);
+    observing_ = true;
+}
+
+void RectTransform::OnTransformChanged() { UiChanges::Touch(); }
 
 RectTransform* RectTransform::ParentRect() const {
     Transform* p = GetTransform().Parent();
@@ -45,6 +71,7 @@ Vec2 RectTransform::AnchoredPosition() const {
 }
 
 void RectTransform::ApplyTree(const UiRect* parentRect) {
+    Observe();
     SyncFromTransform();
     Transform& t = GetTransform();
     const Vec2 ref = AnchorReference(parentRect);
@@ -66,6 +93,7 @@ void RectTransform::ApplyTree(const UiRect* parentRect) {
 }
 
 void RectTransform::Apply() {
+    UiChanges::Touch();
     if (deferDepth_ > 0) return;
     if (RectTransform* p = ParentRect()) {
         const UiRect pr = p->Rect();

@@ -10,12 +10,18 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/UiTypes.h"
 
 namespace engine {
 
-class RectTransform final : public ComponentT<RectTransform> {
+class RectTransform final : public ComponentT<RectTransform>, private TransformObserver {
 public:
+    RectTransform() = default;
+    RectTransform(const RectTransform& o);
+    RectTransform& operator=(const RectTransform&) = delete;
+    ~RectTransform() override;
+
     enum class Edge { Left = 0, Right = 1, Top = 2, Bottom = 3 };
     enum class Axis { Horizontal = 0, Vertical = 1 };
 
@@ -83,6 +89,10 @@ protected:
     void OnEnable() override { Apply(); }
 
 private:
+    // A move of the transform, by the layout or by anyone else, is news for the canvases.
+    void OnTransformChanged() override;
+    void Observe();
+
     Vec2 AnchorReference(const UiRect* parentRect) const;
     void SyncFromTransform() const;
 
@@ -95,6 +105,7 @@ private:
     mutable Vec3 written_{0, 0, 0};
     mutable Vec2 writtenRef_{0, 0};
     mutable bool synced_ = false;
+    bool observing_ = false;  // subscribed to this object's transform; a copy subscribes anew
     static inline int deferDepth_ = 0;
 };
 

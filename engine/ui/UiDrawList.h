@@ -28,11 +28,17 @@ struct UiDrawList {
     std::vector<UiVertex> vertices;
     std::vector<uint32_t> indices;
     std::vector<UiDrawBatch> batches;
+    // What the list was built from (see UiChanges and Canvas::Layouts), so that an unchanged
+    // interface keeps its list instead of building the same one again.
+    uint64_t builtFor = ~uint64_t{0};
+    uint64_t layoutsFor = 0;
+    std::vector<const void*> canvases;
 
     void Clear() {
         vertices.clear();
         indices.clear();
         batches.clear();
+        builtFor = ~uint64_t{0};
     }
     bool Empty() const { return indices.empty(); }
 };
