@@ -11,6 +11,7 @@
 #include <thread>
 #include <string>
 
+#include "bench/BoardPhysics.h"
 #include "bench/Boards.h"
 #include "bench/FrameTimes.h"
 #include "bench/PlayLevel.h"
@@ -257,63 +258,6 @@ void BM_BoardFrame(benchmark::State& state) {
     engine::ResetEngine();
 }
 BENCHMARK(BM_BoardFrame)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The physics a resting board's frame asks for: every main block's connection rays, cast and
-// stopped as the connection test casts and stops them (a ray ends at its first obstacle; a pair's
-// test ends at its first stopped ray), and one step of every physics world with its contact news.
-class BoardPhysics {
-public:
-    explicit BoardPhysics(const GameSequence& sequence) {
-        const float side = 0.45f * sequence.LevelScaleFactor;
-        for (const auto& ref : sequence.Blocks()) {
-            const auto* b = dynamic_cast<const Block*>(ref.Get());
-            if (!b || !b->IsMain() || !b->ConnectedBlock() || !b->Object().IsActiveInHierarchy()) continue;
-            const Vec2 p = b->Position();
-            const Vec2 d = b->ConnectedBlock()->Position() - p;
-            const float length = glm::length(d);
-            const Vec2 dir = d / length;
-            pairs_.push_back({{p, p + side * Vec2(dir.y, -dir.x), p + side * Vec2(-dir.y, dir.x)},
-                              dir,
-                              length,
-                              &b->Object(),
-                              &b->ConnectedBlock()->Object()});
-        }
-    }
-
-    // Returns how many pairs found their way clear.
-    int Run() {
-        const int layers = 1 << content::BLOCK_LAYER;
-        int clear = 0;
-        for (const Pair& pair : pairs_) {
-            bool open = true;
-            for (int i = 0; i < 3 && open; ++i, ++rays)
-                open = engine::Physics2D::RaycastEach(pair.origins[i], pair.dir, pair.length, layers,
-                                                      [&pair](const engine::RaycastHit2D& h) {
-                                                          const engine::SceneObject* o = &h.Collider->Object();
-                                                          return o == pair.self || o == pair.partner;
-                                                      });
-            clear += open;
-        }
-        // Every system the frame steps: the 2D world, and the 3D world of the items.
-        for (const auto& system : engine::World::Get().Systems()) {
-            system->Simulate(static_cast<float>(kStep));
-            system->AfterSimulate();
-        }
-        return clear;
-    }
-
-    int64_t rays = 0;
-
-private:
-    struct Pair {
-        Vec2 origins[3];
-        Vec2 dir;
-        float length;
-        const engine::SceneObject* self;
-        const engine::SceneObject* partner;
-    };
-    std::vector<Pair> pairs_;
-};
 
 // That physics and nothing else, on the same board, its data hot in the caches from one
 // iteration to the next: the lower bound of what the frame's physics can cost.
