@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "content/meshes/Items.h"
+#include "content/ui/ArtCache.h"
 #include "content/ui/Raster.h"
 #include "engine/ui/Sprite.h"
+#include "platform/data/DataFolder.h"
+#include "presentation/Debug.h"
 
 namespace content::ui {
 
@@ -32,10 +35,6 @@ void Sticker(Raster& r, const Sdf& shape, const Color& color, float rim = 5) {
 
 void Highlight(Raster& r, Vec2 c, Vec2 radii) {
     r.Fill([=](Vec2 p) { return sdf::Ellipse(p, c, radii); }, kHighlight);
-}
-
-void Register(const char* name, const Raster& r, engine::UiPadding border = {}) {
-    engine::Sprites::Register(name, r.ToImage(), border);
 }
 
 // ---- item icons, 128 x 128 --------------------------------------------------------------------
@@ -312,28 +311,60 @@ const char* ItemIconName(int kind) {
     return kind >= 0 && kind < meshes::kItemKinds ? names[kind] : "";
 }
 
-void RegisterUiArt() {
-    engine::Sprite found;
-    if (engine::Sprites::Find(PANEL_SPRITE, found)) return;
-
-    Register(PANEL_SPRITE, Panel(), {40, 40, 40, 40});
-    Register(BUTTON_SPRITE, Button(), {46, 46, 46, 56});
-    Register(ROUND_BUTTON_SPRITE, RoundButton());
-    Register(SLOT_SPRITE, Slot(), {34, 34, 34, 34});
-    Register(RESTART_ICON_SPRITE, RestartIcon());
-    Register(NEXT_ICON_SPRITE, NextIcon());
-    Register(SOUND_ON_ICON_SPRITE, SoundIcon(true));
-    Register(SOUND_OFF_ICON_SPRITE, SoundIcon(false));
-    Register(CHECK_BADGE_SPRITE, CheckBadge());
-    Register(STAR_SPRITE, BigStar());
-    Register(GLOW_SPRITE, Glow());
-    Register(TOUCH_SPRITE, Touch());
+std::vector<ArtPicture> DrawUiArt() {
+    std::vector<ArtPicture> all;
+    auto add = [&all](const char* name, const Raster& r, engine::UiPadding border = {}) {
+        all.push_back({name, r.ToImage(), border});
+    };
+    add(PANEL_SPRITE, Panel(), {40, 40, 40, 40});
+    add(BUTTON_SPRITE, Button(), {46, 46, 46, 56});
+    add(ROUND_BUTTON_SPRITE, RoundButton());
+    add(SLOT_SPRITE, Slot(), {34, 34, 34, 34});
+    add(RESTART_ICON_SPRITE, RestartIcon());
+    add(NEXT_ICON_SPRITE, NextIcon());
+    add(SOUND_ON_ICON_SPRITE, SoundIcon(true));
+    add(SOUND_OFF_ICON_SPRITE, SoundIcon(false));
+    add(CHECK_BADGE_SPRITE, CheckBadge());
+    add(STAR_SPRITE, BigStar());
+    add(GLOW_SPRITE, Glow());
+    add(TOUCH_SPRITE, Touch());
 
     using Painter = Raster (*)(Color);
     const Painter icons[meshes::kItemKinds] = {StarIcon,  HeartIcon,  GemIcon,      AppleIcon,
                                                DonutIcon, CrownIcon, MushroomIcon, CherryIcon};
     for (int kind = 0; kind < meshes::kItemKinds; ++kind)
-        Register(ItemIconName(kind), icons[kind](meshes::ItemColor(static_cast<ItemKind>(kind))));
+        add(ItemIconName(kind), icons[kind](meshes::ItemColor(static_cast<ItemKind>(kind))));
+    return all;
+}
+
+std::vector<std::string> UiArtNames() {
+    std::vector<std::string> names = {PANEL_SPRITE,        BUTTON_SPRITE,          ROUND_BUTTON_SPRITE, SLOT_SPRITE,
+                                      RESTART_ICON_SPRITE, NEXT_ICON_SPRITE,       SOUND_ON_ICON_SPRITE,
+                                      SOUND_OFF_ICON_SPRITE, CHECK_BADGE_SPRITE,   STAR_SPRITE,
+                                      GLOW_SPRITE,         TOUCH_SPRITE};
+    for (int kind = 0; kind < meshes::kItemKinds; ++kind) names.emplace_back(ItemIconName(kind));
+    return names;
+}
+
+std::filesystem::path ArtCacheFile() { return platform::DataFolder() / "cache" / "ui-art.bin"; }
+
+void RegisterUiArt() {
+    engine::Sprite found;
+    if (engine::Sprites::Find(PANEL_SPRITE, found)) return;
+
+    // Drawn once per build of the game: later runs read what the first one drew.
+    const uint64_t stamp = ProgramStamp();
+    const std::filesystem::path cache = ArtCacheFile();
+    std::vector<ArtPicture> pictures;
+    std::string error;
+    const bool cached = stamp != 0 && ReadArtCache(cache, stamp, UiArtNames(), pictures, error);
+    if (!cached) {
+        if (!error.empty()) Debug::LogWarning(error + "; the interface's pictures are drawn afresh");
+        pictures = DrawUiArt();
+        if (stamp != 0 && !WriteArtCache(cache, stamp, pictures, error))
+            Debug::LogWarning(error + "; the pictures will be drawn again at the next start");
+    }
+    for (ArtPicture& p : pictures) engine::Sprites::Register(p.name, std::move(p.image), p.border);
 }
 
 }  // namespace content::ui

@@ -2,6 +2,12 @@
 // The interface's pictures, drawn in code: rounded panels and buttons (white, so that one picture
 // serves every colour the image is given), the bar's item icons named as GameConfig's BlocksData
 // names them ("Star", "Heart", …), stars, badges and the tutorial's touch mark.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "content/ui/ArtCache.h"
+
 namespace content::ui {
 
 inline constexpr const char* PANEL_SPRITE = "ui/panel";
@@ -20,7 +26,14 @@ inline constexpr const char* TOUCH_SPRITE = "ui/touch";
 // The icon of each item model, in the order of content::meshes::ItemKind.
 const char* ItemIconName(int kind);
 
-// Draws and registers every picture once per run; later calls find them registered.
+// Registers every picture once per run; later calls find them registered. The pictures come
+// from the data folder's cache when it holds this build's (see ArtCache.h), else they are drawn
+// and the cache is written for the next start.
 void RegisterUiArt();
+// Where that cache is.
+std::filesystem::path ArtCacheFile();
+// Every picture drawn afresh, and their names, in the order they are registered.
+std::vector<ArtPicture> DrawUiArt();
+std::vector<std::string> UiArtNames();
 
 }  // namespace content::ui
