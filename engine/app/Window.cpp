@@ -392,6 +392,7 @@ struct WindowRun {
     std::function<bool()> afterFrame;
     int frame = 0;
     int status = 0;
+    bool fixedStep = false;  // step options.frameTime instead of the time that really passed
     std::chrono::steady_clock::time_point last;
     std::chrono::steady_clock::time_point frameStart;
 };
@@ -418,6 +419,7 @@ bool StepWindowFrame(WindowRun& run) {
     double dt = std::chrono::duration<double>(now - run.last).count();
     run.last = now;
     if (frame == 1 || dt <= 0) dt = 1.0 / 60.0;
+    if (run.fixedStep) dt = options.frameTime;
     FrameLoop::RunFrame(dt);
 
     const bool lastFrame = options.frames > 0 && frame == options.frames;
@@ -463,6 +465,9 @@ int RunInWindow(Window& w, const RunOptions& options, const InputScript* script,
     run.options = options;
     run.script = script;
     run.afterFrame = afterFrame;
+    // A scripted page (a test's, a shared replay) plays out the same however fast the browser
+    // draws: its timeline counts frames, so each frame is the fixed frame time.
+    run.fixedStep = script != nullptr;
     run.last = std::chrono::steady_clock::now();
     const int target = Time::TargetFrameRate() > 0 ? Time::TargetFrameRate() : 60;
     emscripten_set_main_loop_arg(WebFrame, &run, target, 1);
