@@ -6,11 +6,12 @@ set_target_properties(tether PROPERTIES SUFFIX ".js")
 file(GLOB_RECURSE TETHER_WEB_DATA CONFIGURE_DEPENDS
      ${PROJECT_SOURCE_DIR}/content/resources/* ${PROJECT_SOURCE_DIR}/content/levels/*)
 # The packaged fonts hold only the characters the game's texts use (see web/subset-font.py): the
-# whole of DejaVu Sans would be most of the download. Made again when a text changes.
+# whole of DejaVu Sans would be most of the download. Made again when a text changes. Only the
+# bold face, which the game's labels use: text asking for the regular one is drawn bold.
 file(GLOB TETHER_WEB_TEXTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/resources/Tarvo/Localisation/Data/*.json)
 set(TETHER_WEB_FONT_DIR "/usr/share/fonts/truetype/dejavu" CACHE PATH "where DejaVuSans*.ttf are (fonts-dejavu-core)")
 set(TETHER_WEB_FONTS "")
-foreach(font DejaVuSans-Bold DejaVuSans)
+foreach(font DejaVuSans-Bold)
   if(NOT EXISTS "${TETHER_WEB_FONT_DIR}/${font}.ttf")
     message(FATAL_ERROR "${TETHER_WEB_FONT_DIR}/${font}.ttf is missing (Debian's fonts-dejavu-core has it)")
   endif()
