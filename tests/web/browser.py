@@ -15,6 +15,7 @@ Steps, run in order (a failing step ends the run with status 1 and the page's co
     sleep:SECONDS         let the page run
     inject:JS             run JS in every page loaded from now on, before its own scripts
     size:WxH[@SCALE]      give the page another size and pixel ratio
+    eval:JS               evaluate JS in the page and write its value to the console log
 Every console line is written to OUT-DIR/console.log as it arrives."""
 import base64
 import json
@@ -188,6 +189,9 @@ def main():
                 w, _, h = dims.partition("x")
                 browser.call("Emulation.setDeviceMetricsOverride", width=int(w), height=int(h),
                              deviceScaleFactor=float(scale or 1), mobile=False)
+            elif kind == "eval":
+                result = browser.call("Runtime.evaluate", expression=arg, returnByValue=True)
+                browser.note(f"eval: {arg} = {result.get('result', {}).get('value')}")
             elif kind == "reload":
                 browser.reload()
             elif kind == "goto":
