@@ -122,28 +122,39 @@ b V V M V V V b"""),
 a M F M F M M a
 b V V M V V V b"""),
  ('', False, """
-. D . D . D . D .
-a M F M F M F M a
-b V V V M V V V b
-V V V V V V V V V"""),
+. D D . . D D .
+a M M F F M M a
+b V M V V M V b
+V V V V V V V V"""),
+ ('', False, """
+D . . D D . . D
+a M F M M F M a
+V V V V V V V V
+b M F V V F M b"""),
  ('', False, """
 D . D . D . D . D
 a M F M M F M M a
 b V V V M V V V b"""),
  ('', False, """
+a M F V D V F M b
+V M V V M V V M V
+b F M V V V M F a
+V V V V V V V V V"""),
+ ('', False, """
 . D . D . D . D . D
-a M F M F M F M M a
-b V V V M V V V V b
-V V V V V V V V V V"""),
+a M b M F M c M F a
+V V V V V V V V V V
+V b V V c V V V V V"""),
+ ('', False, """
+D . . D . . D . . D
+a M F M c M F M M a
+V V V V M V V V V V
+b M F V c V F M V b"""),
  ('', False, """
 a D . M . D b . . c
 M M F M F M M F M M
 b . V V V V . V V c
 V V a V V V V V V V"""),
- ('', False, """
-. D . D . D . D . D .
-a M F M M F M F M M a
-b V V V V M V V V V b"""),
  ('', False, """
 D . D . D . D . D . D
 a M M F M . F M M F a
@@ -159,10 +170,6 @@ D . D . D . D . D . D .
 a M M F M M F M M F M a
 b . V V V M V V V V . b
 V V V V V V V V V V V V"""),
- ('', False, """
-D . D . D . D . D . D .
-a M M F M . F M M F M a
-b . V V V M V V V V . b"""),
 ]
 
 def build(picture):
