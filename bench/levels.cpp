@@ -33,7 +33,7 @@ void SolveLevel(benchmark::State& state, const char* name) {
     state.counters["states"] = static_cast<double>(states);
 }
 
-BENCHMARK_CAPTURE(SolveLevel, Hardest, "Level108.json")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SolveLevel, Hardest, "Level107.json")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SolveLevel, First, "Level01.json")->Unit(benchmark::kMillisecond);
 
 }  // namespace
