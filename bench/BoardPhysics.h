@@ -1,6 +1,7 @@
 #pragma once
 // The physics a board's frame asks for, done on its own beside the frame, so that what the game
 // adds on top of its physics can be read off.
+#include <algorithm>
 #include <vector>
 
 #include "content/templates/BoardTemplates.h"
@@ -31,6 +32,7 @@ public:
             pairs_.push_back({{p, p + side * Vec2(dir.y, -dir.x), p + side * Vec2(-dir.y, dir.x)},
                               dir,
                               length,
+                              std::min(length, Block::NEAR_RAY_CELLS * sequence.LevelScaleFactor),
                               &b->Object(),
                               &b->ConnectedBlock()->Object()});
         }
@@ -42,12 +44,17 @@ public:
         int clear = 0;
         for (const Pair& pair : pairs_) {
             bool open = true;
-            for (int i = 0; i < 3 && open; ++i, ++rays)
-                open = engine::Physics2D::RaycastEach(pair.origins[i], pair.dir, pair.length, layers,
-                                                      [&pair](const engine::RaycastHit2D& h) {
-                                                          const engine::SceneObject* o = &h.Collider->Object();
-                                                          return o == pair.self || o == pair.partner;
-                                                      });
+            auto pass = [&pair](const engine::RaycastHit2D& h) {
+                const engine::SceneObject* o = &h.Collider->Object();
+                return o == pair.self || o == pair.partner;
+            };
+            // As the game casts them: the first stretch of each ray, then the whole ray when
+            // that stretch is clear.
+            for (int i = 0; i < 3 && open; ++i, ++rays) {
+                if (pair.near < pair.length)
+                    open = engine::Physics2D::RaycastEach(pair.origins[i], pair.dir, pair.near, layers, pass);
+                if (open) open = engine::Physics2D::RaycastEach(pair.origins[i], pair.dir, pair.length, layers, pass);
+            }
             clear += open;
         }
         // Every system the frame steps: the 2D world, and the 3D world of the items.
@@ -65,6 +72,7 @@ private:
         Vec2 origins[3];
         Vec2 dir;
         float length;
+        float near;
         const engine::SceneObject* self;
         const engine::SceneObject* partner;
     };

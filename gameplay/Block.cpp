@@ -213,8 +213,17 @@ bool Block::EachOnPath(Vec2 position, Visit&& visit) const {
     const Vec2 dir = d / length;
     const int layers = GameConfig().BlockLayer;
     const float side = 0.45f * BoardCells::ActiveScale();
-    for (const Vec2 origin : {p, p + side * Vec2(dir.y, -dir.x), p + side * Vec2(-dir.y, dir.x)})
+    // Neighbours stand a cell apart, so most paths are blocked within the first cells: each ray
+    // looks there first. An obstacle on that stretch is one on the ray, and the ray's walk of
+    // the physics tree costs with the length of the ray (the tree is searched along all of it
+    // before the first obstacle is met), so across a big board a blocked path no longer costs
+    // the width of the board. Only a clear first stretch needs the whole ray; the hits the two
+    // share are visited twice, which the questions below do not mind.
+    const float near = std::min(length, NEAR_RAY_CELLS * BoardCells::ActiveScale());
+    for (const Vec2 origin : {p, p + side * Vec2(dir.y, -dir.x), p + side * Vec2(-dir.y, dir.x)}) {
+        if (near < length && !engine::Physics2D::RaycastEach(origin, dir, near, layers, visit)) return false;
         if (!engine::Physics2D::RaycastEach(origin, dir, length, layers, visit)) return false;
+    }
     return true;
 }
 

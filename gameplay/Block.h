@@ -32,6 +32,8 @@ class Block : public engine::ComponentT<Block, BlockBase>,
 public:
     static constexpr const char* MATERIAL_ALBEDO_COLOR_ID = "_AlbedoColor";
     static constexpr const char* MATERIAL_EMISSION_COLOR_ID = "_EmissionColor";
+    // How far (in cells) the connection test's rays look before they look along the whole path.
+    static constexpr float NEAR_RAY_CELLS = 2;
     // Drag distances are compared with it in world units: the screen width in pixels x 0.0005,
     // taken once, the first time a block needs it.
     static float SCREEN_DRAG_DISTANCE();
@@ -126,7 +128,9 @@ private:
     void OnTransformChanged() override;
     void OnBodyChanged() override;
 
-    // Hands every hit of the three rays to `visit` until it answers false; false then.
+    // Hands every hit of the three rays to `visit` until it answers false; false then. Each ray
+    // first looks as far as NEAR_RAY_CELLS cells (scaled), then, when that stretch is clear, along
+    // its whole length.
     template <class Visit>
     bool EachOnPath(engine::Vec2 position, Visit&& visit) const;
     // The matching block its object answers with, which is this block unless another came
