@@ -218,7 +218,7 @@ void BuildUiDrawList(UiDrawList& out) {
     for (Canvas* c : canvases) c->UpdateLayout();
     UiChanges::Quiet quiet;
     std::vector<const void*> shown(canvases.begin(), canvases.end());
-    if (out.builtFor == UiChanges::Version() && out.layoutsFor == Canvas::Layouts() && out.canvases == shown) return;
+    if (out.builtFor == UiChanges::DrawVersion() && out.layoutsFor == Canvas::Layouts() && out.canvases == shown) return;
     // A label that adds glyphs can grow the shared atlas, which moves the texture coordinates
     // of labels already in the list: build once more in that case (the atlas rarely grows twice).
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -230,7 +230,7 @@ void BuildUiDrawList(UiDrawList& out) {
         }
         if (FontLibrary::AtlasGeneration() == generation) break;
     }
-    out.builtFor = UiChanges::Version();
+    out.builtFor = UiChanges::DrawVersion();
     out.layoutsFor = Canvas::Layouts();
     out.canvases = std::move(shown);
 }

@@ -13,7 +13,7 @@ void Graphic::SetColor(const Color& c) {
 void Graphic::SetTint(const Color& c) {
     if (c == tint_) return;
     tint_ = c;
-    UiChanges::Touch();
+    UiChanges::TouchDrawn();
 }
 
 void Graphic::SetRaycastTarget(bool v) {
@@ -24,7 +24,7 @@ void Graphic::SetRaycastTarget(bool v) {
 
 void Graphic::SetVerticesDirty() {
     dirty_ = true;
-    UiChanges::Touch();
+    UiChanges::TouchDrawn();
 }
 
 const UiMesh& Graphic::Mesh() {

@@ -33,6 +33,8 @@ public:
     bool RaycastTarget() const { return raycastTarget_; }
     void SetRaycastTarget(bool v);
 
+    // The mesh is made again before it is next drawn. A change that also alters the sizes the
+    // control offers a layout (GetLayoutSizes) tells UiChanges::Touch as well.
     void SetVerticesDirty();
     virtual int MainTexture() const { return UiTextures::kWhite; }
 

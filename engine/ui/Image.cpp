@@ -1,5 +1,7 @@
 #include "engine/ui/Image.h"
 
+#include "engine/ui/UiChanges.h"
+
 #include <algorithm>
 
 #include "engine/core/SceneObject.h"
@@ -11,6 +13,7 @@ void Image::SetSprite(const Sprite& s) {
     if (s == sprite_) return;
     sprite_ = s;
     SetVerticesDirty();
+    UiChanges::Touch();  // an image offers its sprite's size to a layout
 }
 
 bool Image::SetSprite(const std::string& name) {
@@ -30,12 +33,14 @@ void Image::SetType(Type t) {
     if (t == type_) return;
     type_ = t;
     SetVerticesDirty();
+    UiChanges::Touch();  // an image offers its sprite's size to a layout
 }
 
 void Image::SetPreserveAspect(bool v) {
     if (v == preserveAspect_) return;
     preserveAspect_ = v;
     SetVerticesDirty();
+    UiChanges::Touch();  // an image offers its sprite's size to a layout
 }
 
 void Image::SetPixelsPerUnitMultiplier(float v) {
@@ -43,6 +48,7 @@ void Image::SetPixelsPerUnitMultiplier(float v) {
     if (v == pixelsPerUnitMultiplier_) return;
     pixelsPerUnitMultiplier_ = v;
     SetVerticesDirty();
+    UiChanges::Touch();  // an image offers its sprite's size to a layout
 }
 
 void Image::SetNativeSize() {

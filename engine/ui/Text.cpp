@@ -6,12 +6,14 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/UiChanges.h"
 
 namespace engine {
 
 void Text::Changed() {
     layoutValid_ = false;
     SetVerticesDirty();
+    UiChanges::Touch();  // a label's natural size follows its text and settings
 }
 
 void Text::SetText(const std::string& t) {

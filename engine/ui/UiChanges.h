@@ -11,10 +11,19 @@ namespace engine {
 
 class UiChanges {
 public:
+    // What the layout and hit tests depend on.
     static uint64_t Version();
-    // Called by whatever changes a control; ignored while a pass of the canvases' own runs.
+    // That and what is only drawn: a control's colour, tint or mesh (a particle system moving
+    // its particles changes what is drawn, not where anything stands).
+    static uint64_t DrawVersion() { return Version() + drawn_; }
+    // Called by whatever changes a control's place or size; ignored while a pass of the canvases'
+    // own runs.
     static void Touch() {
         if (quiet_ == 0) ++touched_;
+    }
+    // Called by whatever changes only how a control is drawn.
+    static void TouchDrawn() {
+        if (quiet_ == 0) ++drawn_;
     }
 
     // Open while the canvases lay out or build their meshes: the rectangles and transforms they
@@ -29,6 +38,7 @@ public:
 
 private:
     static inline uint64_t touched_ = 0;
+    static inline uint64_t drawn_ = 0;
     static inline int quiet_ = 0;
 };
 

@@ -300,6 +300,7 @@ void ParticleSystemUI::Simulate(float dt) {
     dt *= Main.SimulationSpeed;
     _deltaTime = dt;
     _playbackTime += dt;
+    const bool hadParticles = !_particles.empty();
     EmissionModuleJob();
     for (ParticleUI& slot : _particles) {
         ParticleUI p = slot;
@@ -307,7 +308,9 @@ void ParticleSystemUI::Simulate(float dt) {
         slot = p;
     }
     std::erase_if(_particles, [](const ParticleUI& p) { return p.Lifetime <= 0; });
-    SetVerticesDirty();
+    // A playing system with nothing to show, before and after, draws the same empty mesh: no
+    // news for the interface, which would otherwise lay itself out again every frame.
+    if (hadParticles || !_particles.empty()) SetVerticesDirty();
 }
 
 void ParticleSystemUI::EmissionModuleJob() {
