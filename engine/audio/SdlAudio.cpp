@@ -245,7 +245,12 @@ private:
             {
                 std::unique_lock lock(decodeMutex_);
                 decodeWake_.wait(lock, [this] { return closing_ || !requests_.empty(); });
-                if (closing_) return;
+                if (closing_) {
+                    // A clip that failed to decode set SDL's error text in this thread's storage,
+                    // which SDL frees by itself only for threads it started.
+                    SDL_TLSCleanup();
+                    return;
+                }
                 request = std::move(requests_.front());
                 requests_.pop_front();
             }
