@@ -192,8 +192,10 @@ TEST(IncludeGraph, LibrariesStayInsideTheirEngineModules) {
                 const bool of = std::any_of(lib.prefixes.begin(), lib.prefixes.end(),
                                             [&](const std::string& p) { return inc.rfind(p, 0) == 0; });
                 if (!of) continue;
+                // clang 14 cannot capture a structured binding in a lambda: a plain reference it can.
+                const std::string& path = file;
                 const bool inside = std::any_of(lib.modules.begin(), lib.modules.end(),
-                                                [&](const std::string& m) { return file.rfind(m, 0) == 0; });
+                                                [&](const std::string& m) { return path.rfind(m, 0) == 0; });
                 if (!inside || (header && file.find("/internal/") == std::string::npos))
                     leaks.push_back(file + " includes <" + inc + ">");
             }
