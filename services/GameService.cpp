@@ -1,10 +1,14 @@
 #include "services/GameService.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "core/Configs/Configs.h"
 #include "core/Configs/GameConfig.h"
 #include "core/Services/Services.h"
 #include "core/Services/ServicesEvents.h"
 #include "core/Startup/EngineConstants.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Button.h"
 #include "services/GameStorage.h"
@@ -50,9 +54,13 @@ void GameService::SetShown(Screen screen, bool shown) {
 
 void GameService::Init() {
     _gameOver = false;
+    _won = false;
     // A replay plays the level it replays, whatever the saved progress has moved on to.
-    _level = _replayLevel > 0 ? _replayLevel : Tarvo::Storages::Storages::Get<GameStorage>().Data.Level;
+    if (_replayLevel > 0) _level = _replayLevel;
+    else if (Services::Boot()) _level = Tarvo::Storages::Storages::Get<GameStorage>().Data.Level;
+    else _level = _directLevel > 0 ? _directLevel : LevelOfScene();
     _replayLevel = 0;
+    _directLevel = 0;
     ServicesEvents::Init();
     SetShown(Screen::Game, true);
     SetShown(Screen::Debug, IsDebug());
@@ -78,6 +86,7 @@ void GameService::DeInit() { ServicesEvents::DeInit(); }
 void GameService::Victory() {
     if (_gameOver) return;
     GameOver();
+    _won = true;
     SetShown(Screen::Victory, true);
     ServicesEvents::Victory();
 }
@@ -92,15 +101,37 @@ void GameService::Defeat() {
 void GameService::GameOver() {
     _gameOver = true;
     StopRoutine(_waitForStart);  // a level that has ended does not start
+    _won = false;
     SetShown(Screen::Game, false);
     if (IInputService* input = Services::Input()) input->SetEnabled(false);
+}
+
+int32_t GameService::LevelOfScene() const {
+    const ISceneService* scenes = Services::Scene();
+    const engine::Scene* active = engine::SceneManager::Get().ActiveScene();
+    const int32_t buildIndex = scenes && scenes->BuildIndex() >= EngineConstants::START_LEVEL_INDEX
+                                   ? scenes->BuildIndex()
+                                   : active ? active->BuildIndex() : EngineConstants::START_LEVEL_INDEX;
+    const int32_t position = std::max(0, buildIndex - EngineConstants::START_LEVEL_INDEX);
+    // The first pass through the order names every scene it holds once; a scene the order leaves
+    // out keeps its place in the build as its number.
+    if (ILevelsService* levels = Services::Levels())
+        for (int32_t level = 1, count = levels->LevelsCount(); level <= count; ++level)
+            if (levels->GetLevelIndex(level) == position) return level;
+    return position + 1;
 }
 
 void GameService::OnNextButton() {
     ISceneService* scenes = Services::Scene();
     ILevelsService* levels = Services::Levels();
     if (!scenes || !levels) return;
-    const int32_t level = Tarvo::Storages::Storages::Get<GameStorage>().Data.Level;
+    int32_t level = Tarvo::Storages::Storages::Get<GameStorage>().Data.Level;
+    // A run begun in a level scene saves nothing, so it keeps its own count: a win goes on to the
+    // level after the one played, a defeat plays it again.
+    if (!Services::Boot()) {
+        level = _won && _level < std::numeric_limits<int32_t>::max() ? _level + 1 : _level;
+        _directLevel = level;
+    }
     const int32_t buildIndex = levels->GetLevelIndex(level) + EngineConstants::START_LEVEL_INDEX;
     // Not awaited: the switch runs on by itself, and this service outlives it.
     StartRoutine(scenes->LoadScene(buildIndex, true));

@@ -39,10 +39,15 @@ private:
     engine::Routine WaitForStartGame();
     void GameOver();
     void SetShown(IGameScreens::Screen screen, bool shown);
+    // The level number a run begun directly in a level scene plays: the one the order maps there.
+    int32_t LevelOfScene() const;
 
     int32_t _level = 0;
     // Set by a restart: the level the next Init plays, instead of the saved one.
     int32_t _replayLevel = 0;
+    // A run begun in a level scene: the level its next button goes on to (0: the scene's own).
+    int32_t _directLevel = 0;
     bool _gameOver = false;
     engine::RoutineHandle _waitForStart;
+    bool _won = false;
 };

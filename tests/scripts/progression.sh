@@ -101,9 +101,10 @@ printf '%s' '{"OrderOfLevels":"{\"OrderOfLevels\":[1,0]}"}' >"$dir/remote-config
 out=$("$tether" --headless --until-level 2 --frames 600 --data-dir "$dir" 2>&1)
 expect 'Progress trace: level 2 set up in scene 4 "Level01"' "$out"
 
-# A developer's run begun in a level scene sets that scene up at once, with the saved level.
-out=$("$tether" --headless --start-level 3 --until-level 2 --frames 60 --data-dir "$dir" 2>&1)
-expect 'Progress trace: level 2 set up in scene 6 "Level03" (frame 1)' "$out"
+# A developer's run begun in a level scene sets that scene up at once, as the level it is (the
+# label reads it), whatever the saved level.
+out=$("$tether" --headless --start-level 3 --until-level 3 --frames 60 --data-dir "$dir" 2>&1)
+expect 'Progress trace: level 3 set up in scene 6 "Level03" (frame 1)' "$out"
 # Past the last listed level the saved level wraps onto the list again, however long it is.
 count=$(grep -c '"Level[^"]*\.json"' "$source_dir/content/levels/levels.json")
 rm -f "$dir/remote-config.json"

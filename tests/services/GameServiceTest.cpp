@@ -130,7 +130,7 @@ TEST_F(GameServiceTest, SetUpRaisesInitThenShowsTheScreensEnablesInputAndAsksFor
         const std::vector<std::string> expected = {"OnInit", "GameUI shown", isDebug ? "DebugUI shown" : "DebugUI hidden"};
         EXPECT_EQ(Journal(), expected);  // input comes on after the screens
         EXPECT_TRUE(input->enabled);
-        EXPECT_EQ(Game()->Level(), 3);
+        EXPECT_EQ(Game()->Level(), 2);  // the scene's own level, not the saved one
         EXPECT_FALSE(Game()->IsGameOver());
         std::vector<std::string> ads;
         for (const sdk::AdEvent& e : sdk::AdEvents())
@@ -276,14 +276,29 @@ TEST_F(GameServiceTest, SavedLevelPastTheLastSceneStillLoadsALevel) {
     EXPECT_EQ(Scenes()->BuildIndex(), 5);  // level 8
 }
 
-TEST_F(GameServiceTest, RunBegunInALevelSceneDoesNotAdvanceTheSavedLevel) {
-    Open(EngineConstants::START_LEVEL_INDEX + 2);
+// A run begun in a level scene plays that scene's level under its own number, saves nothing, and
+// goes on from there rather than back to the saved level.
+TEST_F(GameServiceTest, RunBegunInALevelScenePlaysThatLevelAndDoesNotAdvanceTheSavedLevel) {
+    Open(EngineConstants::START_LEVEL_INDEX + 1);
     Frames(1);
+    EXPECT_EQ(Game()->Level(), 2);
+    Game()->Defeat();
+    Game()->OnNextButton();
+    FramesOfSwitch();
+    EXPECT_EQ(Scenes()->BuildIndex(), 5);
+    EXPECT_EQ(Game()->Level(), 2);
     Game()->Victory();
     EXPECT_FALSE(std::filesystem::exists(SavePath()));
     Game()->OnNextButton();
     FramesOfSwitch();
-    EXPECT_EQ(Scenes()->BuildIndex(), 4);  // level 1 again, wherever the run began
+    EXPECT_EQ(Scenes()->BuildIndex(), 6);
+    EXPECT_EQ(Game()->Level(), 3);
+    Game()->Victory();
+    Game()->OnNextButton();
+    FramesOfSwitch();
+    EXPECT_EQ(Scenes()->BuildIndex(), 4);  // level 4 wraps onto the first scene
+    EXPECT_EQ(Game()->Level(), 4);
+    EXPECT_FALSE(std::filesystem::exists(SavePath()));
 }
 
 TEST_F(GameServiceTest, VictoryAtTheLargestLevelNumberStaysThereInsteadOfOverflowing) {

@@ -188,7 +188,7 @@ TEST_F(StartupTest, RunStartedInALevelSceneHasNoStartupComponentButEveryService)
     EXPECT_EQ(events.init, 1);
     EXPECT_EQ(events.sceneLoaded, 1);
     EXPECT_EQ(Services::Scene()->BuildIndex(), EngineConstants::START_LEVEL_INDEX + 1);
-    EXPECT_EQ(Services::Game()->Level(), 1);
+    EXPECT_EQ(Services::Game()->Level(), 2);  // the level of the scene begun in
 
     Services::Game()->Victory();
     EXPECT_EQ(events.victory, 1);
