@@ -74,6 +74,7 @@ void Block::RemapRefs(engine::RefRemapper& r) {
     BlockBase::RemapRefs(r);
     r(_itemParent);
     r(_connectedBlock);
+    r(_standsFor);
     r(OriginalItem);
     r(BarItem);
 }
@@ -334,6 +335,7 @@ void Block::TakeRest() {
 }
 
 void Block::OnPhysicsStep() {
+    if (_standsFor) StandDownIfDone();
     if (_rest && RestsStill()) return;
     EndRest();
     if (!_inited || !_rigidbody) return;
@@ -393,7 +395,32 @@ void Block::OnPhysicsStep() {
     if (settled) TakeRest();
 }
 
-void Block::OnContactBegin2D(const engine::Contact2D&) {
+bool Block::Resting() const {
+    const Block* partner = _connectedBlock.Get();
+    return _inited && _onDefaultPosition && !IsDrag && !ConnectToBlock && !(partner && partner->IsDrag);
+}
+
+void Block::StandAsWall(Block& draggedAlong) {
+    if (!Resting() || !_rigidbody || _rigidbody->IsKinematic()) return;
+    _standsFor = &draggedAlong;
+    SetKinematic(true);
+}
+
+void Block::StandDownIfDone() {
+    const Block* along = _standsFor.Get();
+    const Block* finger = along ? along->_connectedBlock.Get() : nullptr;
+    const bool resting = Resting();
+    if (resting && finger && finger->IsDrag && along->Object().IsActiveInHierarchy()) return;
+    _standsFor = nullptr;
+    // Leaving the rest (a drag, a connection) makes the body dynamic by the block's own rules.
+    if (resting) SetKinematic(false);
+}
+
+void Block::OnContactBegin2D(const engine::Contact2D& contact) {
+    const Block* partner = _connectedBlock.Get();
+    if (!IsDrag && partner && partner->IsDrag && contact.OtherRigidbody)
+        if (Block* other = contact.OtherRigidbody->GetComponent<Block>(); other && other != partner)
+            other->StandAsWall(*this);
     if (!IsDrag) return;
     if (IFeedbackService* feedback = Services::Feedback()) feedback->HapticLimited(FeedbackHapticTypes::LightImpact);
 }

@@ -139,6 +139,16 @@ private:
     const Block* BlockOfObject() const;
     engine::Routine DelayedInit(Block* connectedBlock, bool isMain);
     void SetKinematic(bool kinematic);
+    // Held on its cell: neither dragged nor dragged along, not connecting, not free.
+    bool Resting() const;
+    // A resting block is put back on its cell every physics step. As a dynamic body the contact
+    // solver takes it for something a push can move: a partner pulled into it by its link
+    // shoved it aside within the step, was met by it put back on the cell, and sank on through
+    // it. So a resting block that a partner dragged along runs into stands as a wall (kinematic)
+    // until that drag ends, and is then what it was. The finger's own block still shoulders
+    // resting blocks aside and they come back, as the levels are made for.
+    void StandAsWall(Block& draggedAlong);
+    void StandDownIfDone();
 
     engine::Ref<Block> _connectedBlock;
     bool _inited = false;
@@ -154,4 +164,6 @@ private:
     mutable const engine::SceneObject* _lookedUpOn = nullptr;
     mutable unsigned long long _componentsSeen = ~0ull;
     mutable const Block* _blockOfObject = nullptr;
+    // The partner dragged along whose drag made this resting block a wall (see StandAsWall).
+    engine::Ref<Block> _standsFor;
 };

@@ -64,8 +64,6 @@ void SetUpBlockBody(engine::SceneObject& root) {
 void BuildMatchingBlock(engine::SceneObject& root) {
     root.SetLayer(BLOCK_LAYER);
     SetUpBlockBody(root);
-    // A drag makes the pair dynamic and a release that parks it makes it kinematic again.
-    if (RestingBlocksStand()) root.GetComponent<engine::Rigidbody2D>()->SetKinematic(true);
     // The pair's tie is a rope the main block switches on once both blocks are placed. The two
     // blocks pass through each other: they must be able to close in below the merge distance
     // however large the board's scale makes them.
@@ -205,11 +203,6 @@ void BuildItem(engine::SceneObject& root, meshes::ItemKind kind) {
 }
 
 }  // namespace
-
-bool& RestingBlocksStand() {
-    static bool stand = false;
-    return stand;
-}
 
 std::string ItemTemplateName(int kind) {
     return std::string("Item ").append(meshes::ItemName(static_cast<meshes::ItemKind>(kind)));

@@ -29,15 +29,6 @@ inline constexpr int ITEM_LAYER = 2;
 // Ground that agents walk on: the navigation service builds its mesh from this layer only.
 inline constexpr int NAV_GROUND_LAYER = 9;
 
-// Whether a matching block resting in its cell stands as a wall (a kinematic body) from the
-// level's start, as every block a release has parked already does. As a dynamic body, put back
-// on its cell each physics step, the contact solver takes it for something a push can move: a
-// partner pulled into it by its link shoves it aside within the step, the block is put back
-// overlapping the partner, and the partner sinks on through it. Off in the shipped templates for
-// now: the recorded wins of several shipped levels rely on the pushable first rest, and stand to
-// be proved again with it on. Read when a template is built: set it before the first board.
-bool& RestingBlocksStand();
-
 // Registers the builders of every board template and the board's materials. Templates are
 // built on first use; registering again after an engine reset is how tests start clean.
 void RegisterBoardTemplates();

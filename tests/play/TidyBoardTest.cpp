@@ -110,16 +110,15 @@ float Sunk(const BlockBase& a, const BlockBase& b, float s) {
     return std::min(0.9f - d.x, 0.9f - d.y);
 }
 
-TEST_F(TidyBoardTest, APartnerPulledAlongIsStoppedByRestingBlocksThatStandAsWalls) {
+TEST_F(TidyBoardTest, APartnerPulledAlongIsStoppedByRestingBlocksThatAreMovableAgainOnceLetGo) {
     // Each block of the full board pulled up and away over the edge: its partner in the other
     // row is pulled after it into the resting blocks between them, and stops against them rather
-    // than sinking through. (With rests that a push can move, the partner sinks a third of a
-    // cell deep into them.)
+    // than sinking through (before, a third of a cell deep). Once the finger lets go, the blocks
+    // it met are again blocks a push can move.
     const GridPosition dragged[] = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}};
     for (const GridPosition g : dragged) {
         SCOPED_TRACE(CellText(g));
         SetUp();
-        content::RestingBlocksStand() = true;
         Play(FullBoard());
         Frames(3);
         const float s = sequence->LevelScaleFactor;
@@ -143,7 +142,14 @@ TEST_F(TidyBoardTest, APartnerPulledAlongIsStoppedByRestingBlocksThatStandAsWall
         }
         Release(to);
         EXPECT_LT(deepest, 0.15f) << "a block sank into another of another pair";
-        content::RestingBlocksStand() = false;
+        Frames(60);
+        for (const GridPosition c : sequence->GridPositions()) {
+            const Block* b = At(c);
+            // A pair the drag left a clear way rushes together: it rests nowhere.
+            if (b == block || b == block->ConnectedBlock() || !Shown(b) || b->ConnectToBlock) continue;
+            SCOPED_TRACE(CellText(c));
+            EXPECT_FALSE(b->Rigidbody()->IsKinematic()) << "a block met on the way stays a wall";
+        }
         TearDown();
     }
 }

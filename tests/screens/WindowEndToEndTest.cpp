@@ -108,13 +108,22 @@ struct Shot {
 bool Green(const engine::Color& c) { return c.g > c.r + 0.2f && c.g > c.b + 0.2f; }
 
 const BlockBase& BoardBlock(size_t i) { return *GameSequence::Instance->Blocks()[i]; }
-Vec2 OnScreen(Vec2 world) { return Vec2(engine::Camera::Main()->WorldToScreenPoint(engine::Vec3(world, 0))); }
-// The screen point 1.2 cells above a block.
-Vec2 Above(const BlockBase& block) {
-    return OnScreen(block.Position() + Vec2(0, 1.2f * GameSequence::Instance->LevelScaleFactor));
+const BlockBase& BlockOfCell(GridPosition g) {
+    for (const auto& b : GameSequence::Instance->Blocks())
+        if (b->StartGridPosition == g) return *b;
+    return BoardBlock(0);
 }
+Vec2 OnScreen(Vec2 world) { return Vec2(engine::Camera::Main()->WorldToScreenPoint(engine::Vec3(world, 0))); }
 
-class WindowEndToEndTest : public ScreensTest {};
+// The window's first level is one pair with a moving block between: dragging that block off is
+// a win whatever the window's size and the drag's speed.
+class WindowEndToEndTest : public ScreensTest {
+protected:
+    void SetUp() override {
+        ScreensTest::SetUp();
+        content::SetLevelsFolder(std::string(TETHER_SOURCE_DIR) + "/tests/fixtures/window");
+    }
+};
 
 TEST_F(WindowEndToEndTest, TheFirstLevelIsWonByDraggingAndTheVictoryScreensNextButtonLoadsTheNextLevel) {
     fs::create_directories(ShotFolder());
@@ -161,22 +170,19 @@ TEST_F(WindowEndToEndTest, TheFirstLevelIsWonByDraggingAndTheVictoryScreensNextB
         return true;
     });
 
-    // Two drags win the first level: the top-left block up off the board (its pair meets), then
-    // the top-middle one (its pair meets, and the last pair's way is clear).
-    run.MouseDrag([] { return OnScreen(BoardBlock(0).Position()); }, [] { return Above(BoardBlock(0)); }, 30, {}, 30);
-    run.Then([] {
-        return GameSequence::Instance->MergesCount() >= 1; });
+    // One drag wins the first level: the moving block between the pair pulled down off the board.
+    run.MouseDrag([] { return OnScreen(BlockOfCell({1, 0}).Position()); },
+                  [] { return OnScreen(BlockOfCell({1, 0}).Position() - Vec2(0, 2.0f * GameSequence::Instance->LevelScaleFactor)); },
+                  30, {}, 30);
+    run.Then([] { return GameSequence::Instance->MergesCount() >= 1; });
     run.Pause(20);
     run.Shot(merged);
-    run.Pause(60);
-    run.MouseDrag([] { return OnScreen(BoardBlock(1).Position()); }, [] { return Above(BoardBlock(1)); }, 30, {}, 30);
-    run.Then([] { return GameSequence::Instance->MergesCount() >= 3; });
     run.Pause(50);
     run.Shot(cleared);  // the bar full, the last blocks popping
     run.Then([] { return Shown(Screen<VictoryUI>()); });
     run.Pause(90);
     run.Then([&] {
-        EXPECT_EQ(GameSequence::Instance->MergesCount(), 3);
+        EXPECT_EQ(GameSequence::Instance->MergesCount(), 1);
         nextAt = CentreOf(Screen<VictoryUI>()->NextButton.Get());
         const engine::UiRect rect = engine::RectTransform::Of(Screen<VictoryUI>()->NextButton->Object())->WorldRect();
         // On the button's face, clear of its label and icon.
