@@ -30,7 +30,10 @@ tether_web_target(SDL2_mixer::SDL2_mixer INCLUDES SDL2 LIBS SDL2_mixer vorbisfil
 tether_web_target(box2d::box2d INCLUDES . LIBS box2d)
 tether_web_target(PkgConfig::bullet INCLUDES bullet LIBS BulletDynamics BulletCollision LinearMath)
 tether_web_target(Freetype::Freetype INCLUDES freetype2 LIBS freetype)
-tether_web_target(recast::navigation INCLUDES . recastnavigation LIBS DetourTileCache Detour Recast)
+# Debian's mirror carries no source of Recast/Detour to build for the web (its .dsc names tarballs
+# the mirror does not have), so the page goes without navigation: the engine's navigation world is
+# replaced by web/NavWorldWithoutRecast.cpp (see CMakeLists.txt). The game itself does not walk.
+add_library(recast::navigation INTERFACE IMPORTED)
 tether_web_target(glm::glm INCLUDES .)
 tether_web_target(nlohmann_json::nlohmann_json INCLUDES .)
 # Debian's libstb carries the implementations; here they are compiled once (web/shims).
