@@ -119,16 +119,31 @@ void Drag(Session& s, ReplayResult& r, Vec2 from, Vec2 to, const ReplaySettings&
     for (int i = 0; i < settings.settleFrames && !s.Won(); ++i) s.Step();
 }
 
+void TearDown() {
+    engine::ResetEngine();
+    // Level files read after this one need the block templates again.
+    content::RegisterBoardTemplates();
+}
+
 ReplayResult Finish(Session& s, ReplayResult r, const ReplaySettings& settings) {
     for (int i = 0; i < settings.tailFrames && !s.Won(); ++i) s.Step();
     r.won = s.Won();
     r.merges = s.sequence->MergesCount();
     r.pairs = s.sequence->LinksCount();
     r.frames = s.frame;
-    engine::ResetEngine();
-    // Level files read after this one need the block templates again.
-    content::RegisterBoardTemplates();
+    TearDown();
     return r;
+}
+
+// Starts the level in `s`; false (with `r.error` set and the engine torn down) when it cannot.
+bool Begin(Session& s, ReplayResult& r, const std::filesystem::path& levelFile, const ReplaySettings& settings) {
+    if (!s.Start(levelFile, settings, r.error)) {
+        TearDown();
+        return false;
+    }
+    r.built = true;
+    r.readyFrame = s.frame + 1;
+    return true;
 }
 
 }  // namespace
@@ -137,13 +152,7 @@ ReplayResult Replay(const std::filesystem::path& levelFile, const std::vector<Mo
                     const ReplaySettings& settings) {
     ReplayResult r;
     Session s;
-    if (!s.Start(levelFile, settings, r.error)) {
-        engine::ResetEngine();
-        content::RegisterBoardTemplates();
-        return r;
-    }
-    r.built = true;
-    r.readyFrame = s.frame + 1;
+    if (!Begin(s, r, levelFile, settings)) return r;
     for (const Move& m : moves) {
         if (s.Won()) break;
         Drag(s, r, s.Pixel({static_cast<float>(m.Press.x), static_cast<float>(m.Press.y)}), s.Pixel(m.Release),
@@ -156,13 +165,7 @@ ReplayResult RandomPlay(const std::filesystem::path& levelFile, int drags, uint3
                         const ReplaySettings& settings) {
     ReplayResult r;
     Session s;
-    if (!s.Start(levelFile, settings, r.error)) {
-        engine::ResetEngine();
-        content::RegisterBoardTemplates();
-        return r;
-    }
-    r.built = true;
-    r.readyFrame = s.frame + 1;
+    if (!Begin(s, r, levelFile, settings)) return r;
     std::mt19937 random(rng);
     // The board's area in cells, one cell beyond on every side.
     int maxX = 0, maxY = 0;
