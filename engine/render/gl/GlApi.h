@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 namespace engine::gl {
 
@@ -111,6 +112,18 @@ inline void DeleteBoneStore(GLuint& buffer, GLuint& texture) {
 
 // The version the context must offer, as Version() counts (major * 10 + minor).
 inline constexpr int kNeededVersion = kEmbedded ? 30 : 33;
+
+// A 1x1 opaque white texture: what untextured draws sample, so one shader serves both.
+inline GLuint CreateWhiteTexture() {
+    const uint8_t white[4] = {255, 255, 255, 255};
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return texture;
+}
 
 }  // namespace engine::gl
 

@@ -69,12 +69,7 @@ bool GLBackend::Init(std::string& error) {
     glGenBuffers(1, &instanceVbo_);
     gl::CreateBoneStore(boneBuffer_, boneTexture_);
 
-    const uint8_t white[4] = {255, 255, 255, 255};
-    glGenTextures(1, &white_);
-    glBindTexture(GL_TEXTURE_2D, white_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    white_ = gl::CreateWhiteTexture();
 
     glGenVertexArrays(1, &batchVao_);
     glGenBuffers(1, &batchVbo_);
