@@ -1,11 +1,12 @@
 #include "engine/io/File.h"
 
+#include "engine/io/ErrorText.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <new>
 
 namespace engine {
@@ -15,15 +16,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t KiB = 1024, MiB = 1024 * KiB;
-
-std::string Quoted(const fs::path& p) {
-    std::string out(1, '"');
-    out += p.string();
-    out += '"';
-    return out;
-}
-
-std::string Cause(int err) { return std::strerror(err); }
 
 const char* TypeName(mode_t mode) {
     if (S_ISDIR(mode)) return "a folder";

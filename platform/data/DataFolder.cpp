@@ -1,5 +1,6 @@
 #include "platform/data/DataFolder.h"
 
+#include "engine/io/ErrorText.h"
 #include "engine/io/File.h"
 
 #include <fcntl.h>
@@ -15,7 +16,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <mutex>
 #include <optional>
 
@@ -35,14 +35,8 @@ std::optional<fs::path>& Folder() {
     return folder;
 }
 
-std::string Quoted(const fs::path& p) {
-    std::string out(1, '"');
-    out += p.string();
-    out += '"';
-    return out;
-}
-
-std::string Cause(int err) { return std::strerror(err); }
+using engine::Cause;
+using engine::Quoted;
 
 // The temporary name of one writer process: a killed writer leaves its file behind, and the next
 // writer clears those of processes that no longer run.
