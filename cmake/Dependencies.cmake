@@ -19,6 +19,16 @@ pkg_check_modules(epoxy REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(stb REQUIRED IMPORTED_TARGET stb)
 # What only the desktop has: GL through libepoxy, installed fonts through fontconfig.
 set(TETHER_DESKTOP_LIBS PkgConfig::epoxy Fontconfig::Fontconfig)
+# SDL2 and SDL2_mixer are opened at run time (engine/sdl): only their headers are used at build
+# time, so a headless run loads neither them nor the libraries they pull in.
+get_target_property(_sdl_includes SDL2::SDL2 INTERFACE_INCLUDE_DIRECTORIES)
+get_target_property(_mixer_includes SDL2_mixer::SDL2_mixer INTERFACE_INCLUDE_DIRECTORIES)
+add_library(tether::sdl_headers INTERFACE IMPORTED)
+target_include_directories(tether::sdl_headers SYSTEM INTERFACE ${_sdl_includes} ${_mixer_includes})
+target_link_libraries(tether::sdl_headers INTERFACE ${CMAKE_DL_LIBS})
+set(TETHER_SDL_LIBS tether::sdl_headers)
+# A library none of a program's code calls is not loaded when it starts.
+add_link_options(LINKER:--as-needed)
 if(TETHER_TESTS)
   find_package(GTest REQUIRED)
 endif()

@@ -27,6 +27,8 @@ endfunction()
 tether_web_target(SDL2::SDL2 INCLUDES SDL2 LIBS SDL2)
 # SDL2_mixer's static library does not carry its decoders: they are linked after it.
 tether_web_target(SDL2_mixer::SDL2_mixer INCLUDES SDL2 LIBS SDL2_mixer vorbisfile vorbis ogg)
+# The browser links SDL in: no library is opened at run time there.
+set(TETHER_SDL_LIBS SDL2::SDL2 SDL2_mixer::SDL2_mixer)
 tether_web_target(box2d::box2d INCLUDES . LIBS box2d)
 tether_web_target(PkgConfig::bullet INCLUDES bullet LIBS BulletDynamics BulletCollision LinearMath)
 tether_web_target(Freetype::Freetype INCLUDES freetype2 LIBS freetype)

@@ -10,6 +10,7 @@
 #include "engine/render/GLBackend.h"
 #include "engine/render/Picture.h"
 #include "engine/render/RenderWorld.h"
+#include "engine/sdl/SdlLibraries.h"
 
 namespace engine::app_detail {
 
@@ -70,6 +71,7 @@ bool SetSwapInterval() {
 
 bool InitVideo(std::string& error) {
     if (g_sdlVideo) return true;
+    if (!sdl::LoadSdl(error)) return false;
 #ifdef __EMSCRIPTEN__
     // A phone browser's touches reach the game as touches only, not a second time as the mouse.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");

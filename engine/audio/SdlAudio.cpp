@@ -26,6 +26,7 @@
 #include "engine/audio/AudioWorld.h"
 #include "engine/io/File.h"
 #include "engine/log/Log.h"
+#include "engine/sdl/SdlLibraries.h"
 
 namespace engine {
 
@@ -362,6 +363,8 @@ private:
 }  // namespace
 
 std::unique_ptr<AudioBackend> MakeSdlAudioBackend(std::string& error) {
+    // The mixer and its codecs are loaded here, with the first device, rather than at launch.
+    if (!sdl::LoadMixer(error)) return nullptr;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = std::string("no audio driver (") + SDL_GetError() + ")";
         return nullptr;

@@ -17,6 +17,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
 #include "engine/resources/Resources.h"
+#include "engine/sdl/SdlLibraries.h"
 #include "engine/time/Time.h"
 
 namespace {
@@ -265,6 +266,46 @@ TEST_F(AudioEngineTest, TheDeviceDecodesOnFirstPlayAndNoDeviceLeavesTheTwin) {
     EXPECT_FALSE(s->IsPlaying());
     engine::Audio::CloseDevice();
     EXPECT_EQ(engine::Audio::DeviceName(), "headless");
+    if (before) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else unsetenv("SDL_AUDIODRIVER");
+}
+
+// The mixer library is opened with the first sound device. One that is missing or not a library
+// at all is named in the error, and the game plays on with the silent twin; once the library is
+// back, the next device opens.
+TEST_F(AudioEngineTest, AMixerLibraryThatCannotBeLoadedIsNamedAndTheGamePlaysOnSilent) {
+    // Each test runs in a process of its own under ctest; after another test has opened the
+    // mixer in this process there is no failed load left to see.
+    if (engine::sdl::MixerLoaded()) GTEST_SKIP() << "the mixer is already open in this process";
+    const char* before = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = before ? before : "";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const fs::path junk = root_ / "libSDL2_mixer-junk.so";
+    Write("libSDL2_mixer-junk.so", "not a shared library");
+    Write("Sounds/Half.wav", Wav(11025));
+    engine::AudioSource* s = Source("Speaker");
+    s->SetClip(engine::AudioClip::Load("Sounds/Half"));
+    for (const std::string& library : {std::string("libtether-no-such-mixer.so.0"), junk.string()}) {
+        SCOPED_TRACE(library);
+        engine::sdl::SetMixerLibraryForTesting(library);
+        std::string error;
+        EXPECT_FALSE(engine::Audio::OpenDevice(error));
+        EXPECT_NE(error.find("cannot load " + library), std::string::npos) << error;
+        EXPECT_FALSE(engine::sdl::MixerLoaded());
+        EXPECT_EQ(engine::Audio::DeviceName(), "headless");
+        engine::Audio::ClearPlayed();
+        s->Play();
+        EXPECT_TRUE(s->IsPlaying());
+        ASSERT_EQ(engine::Audio::Played().size(), 1u);
+        EXPECT_EQ(engine::Audio::Played()[0].clip, "Sounds/Half");
+        s->Stop();
+    }
+    engine::sdl::SetMixerLibraryForTesting("");
+    std::string error;
+    EXPECT_TRUE(engine::Audio::OpenDevice(error)) << error;
+    EXPECT_TRUE(engine::sdl::MixerLoaded());
+    EXPECT_EQ(engine::Audio::DeviceName(), "dummy");
+    engine::Audio::CloseDevice();
     if (before) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
     else unsetenv("SDL_AUDIODRIVER");
 }
