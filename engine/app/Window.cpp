@@ -117,6 +117,12 @@ void CloseWindow(Window& w) {
 
 Window* g_window = nullptr;  // the open window, for the window controls below
 
+// A player without a sound device still plays: the headless twin takes the sound.
+void OpenSoundDevice() {
+    std::string error;
+    if (!Audio::OpenDevice(error)) log::Warning("audio: " + error + "; the game runs silent");
+}
+
 // One frame of a windowed run: events, the frame, screenshots and the swap. False when the run
 // is over (the player quit, the frames asked for have run, or the game asked to stop).
 struct WindowRun {
@@ -166,7 +172,11 @@ bool StepWindowFrame(WindowRun& run) {
         }
     }
     SDL_GL_SwapWindow(w.window);
-    return !(QuitRequested() || (run.afterFrame && run.afterFrame()));
+    // The sound device, and the mixer library with it, opens once the first frame is on the
+    // screen: the window shows sooner, and what began to sound before goes on through the device.
+    const bool more = !(QuitRequested() || (run.afterFrame && run.afterFrame()));
+    if (frame == 1) OpenSoundDevice();
+    return more;
 }
 
 #ifdef __EMSCRIPTEN__
@@ -267,10 +277,6 @@ int RunGame(const RunOptions& options, const InputScript* script, const std::fun
         if (headless.frames < 0) headless.frames = 300;
         return RunWithoutWindow(headless, script, afterFrame);
     }
-    // A player without a sound device still plays: the headless twin takes the sound.
-    std::string audioError;
-    if (!Audio::OpenDevice(audioError))
-        log::Warning("audio: " + audioError + "; the game runs silent");
     g_window = &w;
     const int status = RunInWindow(w, options, script, afterFrame);
     g_window = nullptr;

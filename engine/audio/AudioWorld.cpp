@@ -38,10 +38,11 @@ void AudioWorld::Reset() {
 }
 
 void AudioWorld::SetBackend(std::unique_ptr<AudioBackend> backend) {
+    std::erase_if(voices_, [&](const Voice& v) { return !backend_->Playing(v.id); });
     backend_->StopAll();
-    voices_.clear();
     device_ = backend != nullptr;
     backend_ = backend ? std::move(backend) : MakeHeadlessAudioBackend();
+    std::erase_if(voices_, [&](const Voice& v) { return !backend_->Start(v.id, *v.clip, v.gain, v.loop); });
 }
 
 float AudioWorld::GainOf(const Voice& v) const {
@@ -69,7 +70,7 @@ uint64_t AudioWorld::Play(AudioSource& source, const std::shared_ptr<AudioClip>&
     if (played_.size() >= kPlayedKept) played_.erase(played_.begin(), played_.begin() + kPlayedKept / 2);
     played_.push_back(std::move(record));
 
-    Voice v{nextVoice_++, &source, oneShot, scale, 0.0f};
+    Voice v{nextVoice_++, &source, oneShot, scale, 0.0f, clip, loop};
     v.gain = GainOf(v);
     if (!backend_->Start(v.id, *clip, v.gain, loop)) return 0;
     voices_.push_back(v);

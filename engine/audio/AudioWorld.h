@@ -53,6 +53,8 @@ public:
     // Once per frame: mixer transitions advance, changed gains go to the device, ended voices go.
     void Update(double realDelta);
 
+    // Voices still sounding go on through the new backend, from their start: a device opened
+    // after the first frame still plays the music that started on it.
     void SetBackend(std::unique_ptr<AudioBackend> backend);
     AudioBackend& Backend() { return *backend_; }
     bool DeviceOpen() const { return device_; }
@@ -69,6 +71,8 @@ private:
         bool oneShot;
         float scale;
         float gain;
+        std::shared_ptr<AudioClip> clip;
+        bool loop;
     };
     float GainOf(const Voice& v) const;
 

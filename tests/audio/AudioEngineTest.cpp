@@ -310,4 +310,35 @@ TEST_F(AudioEngineTest, AMixerLibraryThatCannotBeLoadedIsNamedAndTheGamePlaysOnS
     else unsetenv("SDL_AUDIODRIVER");
 }
 
+// The window opens the sound device after its first frame: music that began on the silent twin
+// goes on through the device, and back on the twin when the device closes; a one-shot that has
+// ended is not started again.
+TEST_F(AudioEngineTest, VoicesSoundingWhenTheDeviceChangesGoOnThroughTheNewOne) {
+    const char* before = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = before ? before : "";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Write("Sounds/Long.wav", Wav(22050 * 5));
+    Write("Sounds/Blip.wav", Wav(1));
+    engine::AudioSource* music = Source("Music");
+    music->SetClip(engine::AudioClip::Load("Sounds/Long"));
+    music->SetLoop(true);
+    music->Play();
+    engine::AudioSource* blip = Source("Blip");
+    blip->PlayOneShot(engine::AudioClip::Load("Sounds/Blip"));
+    Frames(1);  // the blip's 45 µs are over
+    ASSERT_TRUE(music->IsPlaying());
+
+    std::string error;
+    ASSERT_TRUE(engine::Audio::OpenDevice(error)) << error;
+    EXPECT_TRUE(music->IsPlaying());
+    EXPECT_EQ(engine::Audio::VoiceCount(), 1);
+    engine::Audio::CloseDevice();
+    EXPECT_EQ(engine::Audio::DeviceName(), "headless");
+    EXPECT_TRUE(music->IsPlaying());
+    EXPECT_EQ(engine::Audio::Played().size(), 2u) << "carried voices are not new plays";
+    music->Stop();
+    if (before) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else unsetenv("SDL_AUDIODRIVER");
+}
+
 }  // namespace
