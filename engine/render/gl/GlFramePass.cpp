@@ -11,17 +11,12 @@ namespace engine::render_detail::glbackend {
 void GLBackend::EndFrame() {
     gpuTimer_.EndPasses();
     std::string error;
-    if (!screenDrawn_) {
-        // No screen camera this frame: the interface alone, over black.
-        if (!EnsureTarget(Scene(), std::max(1, Screen::Width()), std::max(1, Screen::Height()), 1, 24, GL_RGBA8,
-                          error))
-            return;
-        glBindFramebuffer(GL_FRAMEBUFFER, Scene().fbo);
-        glViewport(0, 0, Scene().width, Scene().height);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    }
-    if (!EnsureTarget(Final(), Scene().width, Scene().height, 1, 0, GL_RGBA8, error)) {
+    // Without a screen camera this frame the interface draws alone, over black. Smoothing a black
+    // screen gives black, so the picture is cleared instead: a run's first frame has no camera
+    // yet, and it shows sooner without the smoothing program's first use on a software driver.
+    const int w = screenDrawn_ ? Scene().width : std::max(1, Screen::Width());
+    const int h = screenDrawn_ ? Scene().height : std::max(1, Screen::Height());
+    if (!EnsureTarget(Final(), w, h, 1, 0, GL_RGBA8, error)) {
         ReportOnce("screen: " + error);
         return;
     }
@@ -31,17 +26,22 @@ void GLBackend::EndFrame() {
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_FALSE);
-    glUseProgram(smooth_);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, Scene().color);
-    glUniform1i(glGetUniformLocation(smooth_, "uScene"), 0);
-    glUniform2f(glGetUniformLocation(smooth_, "uTexel"), 1.0f / static_cast<float>(Scene().width),
-                1.0f / static_cast<float>(Scene().height));
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
-    glDepthMask(GL_TRUE);
+    if (screenDrawn_) {
+        glDepthMask(GL_FALSE);
+        glUseProgram(smooth_);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, Scene().color);
+        glUniform1i(glGetUniformLocation(smooth_, "uScene"), 0);
+        glUniform2f(glGetUniformLocation(smooth_, "uTexel"), 1.0f / static_cast<float>(Scene().width),
+                    1.0f / static_cast<float>(Scene().height));
+        glBindVertexArray(emptyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        glDepthMask(GL_TRUE);
+    } else {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     if (ui_.Ready()) {
         glBindFramebuffer(GL_FRAMEBUFFER, Final().fbo);
         glViewport(0, 0, Final().width, Final().height);
