@@ -47,7 +47,7 @@ private:
     static void Upload(GLenum target, GLuint buffer, GLsizeiptr& capacity, const void* data, size_t bytes);
 
     struct DrawState {
-        const Program* program = nullptr;
+        Program* program = nullptr;
         GLuint texture = 0;
         GLuint lut = 0;  // texture unit 2
         BlendMode blend = BlendMode::Opaque;
@@ -55,6 +55,9 @@ private:
         bool operator==(const DrawState&) const = default;
     };
     void Apply(const DrawState& s);
+    // Links `p` the first time a draw needs it, so that a frame shows without waiting for every
+    // program the game may later draw with. False when it does not link (reported once).
+    bool Linked(Program& p);
     void FlushMerged();
     bool IsPointProgram(const Program* p) const { return p >= pointPrograms_ && p < pointPrograms_ + 4; }
 

@@ -14,6 +14,11 @@ namespace engine::render_detail::glbackend {
 
 struct Program {
     GLuint id = 0;
+    // What it is linked from, on the first draw that needs it (GLBackend::Linked).
+    std::string defines;
+    const char* vertex = nullptr;
+    const char* fragment = nullptr;
+    bool failed = false;  // did not link: reported once, not tried again
     GLint viewProj = -1, bones = -1, mainTex = -1, hasTexture = -1;
     GLint cameraPos = -1, cameraForward = -1, ortho = -1, lightDir = -1, lightColor = -1;
     GLint ambientSky = -1, ambientGround = -1, cutoff = -1, pointScale = -1;

@@ -6,6 +6,7 @@
 
 #include "engine/core/Screen.h"
 #include "engine/log/Log.h"
+#include "engine/render/GlProgram.h"
 #include "engine/render/gl/GLBackendImpl.h"
 
 namespace engine::render_detail::glbackend {
@@ -205,12 +206,28 @@ void GLBackend::DrawBackground(const DrawFrame& f, int w, int h) {
     glDepthMask(GL_TRUE);
 }
 
+bool GLBackend::Linked(Program& p) {
+    if (p.id) return true;
+    if (p.failed) return false;
+    std::string error;
+    p.id = gl::LinkProgram(p.defines, p.vertex, p.fragment, error);
+    if (!p.id) {
+        p.failed = true;
+        ReportOnce("shader (" + p.defines + "): " + error);
+        return false;
+    }
+    p.Locate();
+    return true;
+}
+
 void GLBackend::Apply(const DrawState& s) {
-    const Program& p = *s.program;
+    Program& p = *s.program;
     const DrawFrame& f = *frame_;
     const CameraView& v = f.view;
     if (&p != current_) {
         current_ = &p;
+        // A program that will not link draws nothing (program 0), and the frame goes on.
+        Linked(p);
         glUseProgram(p.id);
         glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &f.viewProjection[0][0]);
         glUniform1i(p.bones, 1);

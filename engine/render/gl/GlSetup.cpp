@@ -2,6 +2,8 @@
 // texture; and freeing all of it.
 #include <algorithm>
 #include <cstddef>
+#include <string>
+#include <utility>
 
 #include "engine/core/Screen.h"
 #include "engine/log/Log.h"
@@ -21,28 +23,23 @@ bool GLBackend::Init(std::string& error) {
     GLint maxSamples = 1;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     options_.samples = std::clamp(options_.samples, 1, std::max(1, static_cast<int>(maxSamples)));
+    // The scene's programs are linked on their first use (Linked); the two below, which every
+    // frame with a camera draws with, show at once whether this driver takes our shaders.
     const char* kinds[3] = {"#define LIT\n", "#define UNLIT\n", "#define PARTICLE\n"};
     const char* variants[3] = {"", "#define SKINNED\n", "#define PRETRANSFORMED\n"};
+    const auto define = [](Program& p, std::string defines, const char* vertex, const char* fragment) {
+        p.defines = std::move(defines);
+        p.vertex = vertex;
+        p.fragment = fragment;
+    };
     for (int k = 0; k < 3; ++k)
-        for (int s = 0; s < 3; ++s) {
-            std::string defines = std::string(kinds[k]) + variants[s];
-            Program& p = programs_[k][s];
-            p.id = gl::LinkProgram(defines, kVertexSource, kFragmentSource, error);
-            if (!p.id) return false;
-            p.Locate();
-        }
-    rowProgram_.id = gl::LinkProgram("#define UNLIT\n#define PRETRANSFORMED\n#define TILED\n", kVertexSource,
-                                     kFragmentSource, error);
-    if (!rowProgram_.id) return false;
-    rowProgram_.Locate();
-    for (int v = 0; v < 4; ++v) {
-        Program& p = pointPrograms_[v];
-        const std::string defines = std::string(v & kPointTurn ? "#define TURN\n" : "") +
-                                    (v & kPointEmission ? "#define EMISSION\n" : "");
-        p.id = gl::LinkProgram(defines, kPointVertex, kPointFragment, error);
-        if (!p.id) return false;
-        p.Locate();
-    }
+        for (int s = 0; s < 3; ++s)
+            define(programs_[k][s], std::string(kinds[k]) + variants[s], kVertexSource, kFragmentSource);
+    define(rowProgram_, "#define UNLIT\n#define PRETRANSFORMED\n#define TILED\n", kVertexSource, kFragmentSource);
+    for (int v = 0; v < 4; ++v)
+        define(pointPrograms_[v],
+               std::string(v & kPointTurn ? "#define TURN\n" : "") + (v & kPointEmission ? "#define EMISSION\n" : ""),
+               kPointVertex, kPointFragment);
     GLfloat pointRange[2] = {1, 1};
     glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, pointRange);
     maxPointSize_ = pointRange[1];
