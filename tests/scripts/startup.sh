@@ -26,6 +26,16 @@ if grep -q '\[Error\]\|\[Exception\]' <<<"$out"; then
     exit 1
 fi
 
+# A headless run opens neither a window nor a sound device, so it loads neither SDL library nor
+# the libraries they bring: loading those was most of its start-up time.
+loaded=$(LD_DEBUG=files "$tether" --headless --until-startup --frames 600 --sdk-delay 0.25 --data-dir "$data" 2>&1 |
+    grep -o 'file=[^ ]*' | sort -u)
+if grep -q 'libSDL2\|libasound\|libpulse\|libX11' <<<"$loaded"; then
+    echo "a headless start-up loaded window or sound libraries:" >&2
+    echo "$loaded" >&2
+    exit 1
+fi
+
 # A bad key or delay is reported with its flag, and the run still goes through.
 out=$("$tether" --headless --until-startup --frames 600 --app-key BAD --sdk-delay soon --data-dir "$data" 2>&1)
 expect '--app-key: application key "BAD"'
