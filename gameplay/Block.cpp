@@ -43,14 +43,16 @@ float Block::SCREEN_DRAG_DISTANCE() {
 void Block::OnCreate() {
     BlockBase::OnCreate();
     if (_rigidbody) _rigidbody->SetGravityScale(0);
-    // A copy of a resting block starts its own rest afresh.
+    // A copy of a resting block starts its own rest afresh, and tests its own path.
     EndRest();
+    _pathKnown = false;
     GetTransform().Subscribe(this);
     if (engine::Rigidbody2D* body = _rigidbody.Get()) body->Subscribe(this);
 }
 
 void Block::OnEnable() {
     EndRest();
+    _pathKnown = false;
     ++_moves;
 }
 
@@ -307,7 +309,27 @@ void Block::OnUpdate() {
     Block* partner = _connectedBlock.Get();
     if (!_isMain) ConnectToBlock = partner && partner->ConnectToBlock;
     else if (Merging || (partner && partner->Merging)) ConnectToBlock = true;
-    else ConnectToBlock = CheckConnectToBlock();
+    else ConnectToBlock = ConnectsNow();
+}
+
+bool Block::ConnectsNow() {
+    const Block* partner = _connectedBlock.Get();
+    if (!partner) return false;
+    // The epoch first: it catches the physics up with moved transforms, as the rays would.
+    const PathQuestion asked{engine::Physics2D::QueryEpoch(),
+                             engine::SceneObject::ComponentListVersion(),
+                             partner,
+                             _moves,
+                             partner->_moves,
+                             BoardCells::ActiveScale(),
+                             GameConfig().BlockLayer};
+    if (_pathKnown && asked == _pathAsked) return _pathClear;
+    // The rays read both placements, so from here on any change of either is heard (a change
+    // walks only through transforms read since the last one) and moves Moves on.
+    _pathClear = CheckConnectToBlock();
+    _pathAsked = asked;
+    _pathKnown = true;
+    return _pathClear;
 }
 
 bool Block::RestsStill() {

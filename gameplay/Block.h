@@ -160,6 +160,25 @@ private:
     float _restDistance = 0;
     engine::Vec2 _restStart{0, 0};
     engine::Vec3 _restDirection{0, 0, 0};
+    // The connection test of a main block, asked again only when the question changed: a board
+    // that stands still gives every ray the same answer, frame after frame, and on a big board
+    // those rays were most of a resting frame. The question is the two blocks' places (their
+    // Moves, read after their positions were, so that any later change moves them on), the
+    // board's scale and layers, and everything the physics queries see (their epoch) or a hit's
+    // block is found by (the component lists).
+    bool ConnectsNow();
+    struct PathQuestion {
+        unsigned long long queries = 0;
+        unsigned long long components = 0;
+        const Block* partner = nullptr;
+        unsigned moves = 0, partnerMoves = 0;
+        float scale = 0;
+        int layers = 0;
+        bool operator==(const PathQuestion&) const = default;
+    };
+    PathQuestion _pathAsked;
+    bool _pathKnown = false;
+    bool _pathClear = false;
     // BlockOfObject's answer and what it was found on.
     mutable const engine::SceneObject* _lookedUpOn = nullptr;
     mutable unsigned long long _componentsSeen = ~0ull;

@@ -19,7 +19,9 @@ void SceneObject::SetLayer(int layer) {
         log::Error("SetLayer: layer " + std::to_string(layer) + " is outside 0..31", this);
         return;
     }
+    if (layer_ == layer) return;
     layer_ = layer;
+    ++layerVersion_;
 }
 
 Scene* SceneObject::GetScene() const {

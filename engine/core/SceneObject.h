@@ -88,6 +88,9 @@ public:
     // component is switched on or off: what walks a tree for its shown parts (the interface's
     // layout) stands while it reads the same.
     static unsigned long long HierarchyVersion() { return hierarchyVersion_; }
+    // Moves on whenever any object's layer changes: what a layer-masked query found stands
+    // while it reads the same.
+    static unsigned long long LayerVersion() { return layerVersion_; }
 
     // Child by name, one level down, or null.
     SceneObject* FindChild(const std::string& name) const;
@@ -114,6 +117,7 @@ private:
     unsigned deactivations_ = 0;
     inline static unsigned long long componentListVersion_ = 0;
     inline static unsigned long long hierarchyVersion_ = 0;
+    inline static unsigned long long layerVersion_ = 0;
 };
 
 template <class T>

@@ -117,6 +117,7 @@ void Collider2D::Attach() {
     // Built from the transform as it stands; the next catch-up looks again, as after any change.
     world_->MarkChanged(this);
     BuildFixture();
+    world_->Touch();
     if (attached_) attached_->ApplyMass();
 }
 
@@ -124,6 +125,7 @@ void Collider2D::Detach() {
     if (body_ && world_) {
         if (fixture_) body_->DestroyFixture(fixture_);
         if (ownsBody_) world_->Box2D().DestroyBody(body_);
+        world_->Touch();
     }
     fixture_ = nullptr;
     body_ = nullptr;
@@ -183,6 +185,7 @@ void Collider2D::ApplyShape() {
     // Re-placing the body refreshes its fixtures' broad-phase boxes.
     body_->SetTransform(body_->GetPosition(), body_->GetAngle());
     body_->SetAwake(true);
+    if (world_) world_->Touch();
 }
 
 void Collider2D::ShapeChanged() { ApplyShape(); }
@@ -209,6 +212,7 @@ void Collider2D::Refresh() {
             if (ownsBody_) {
                 if (physics::InRange(p) && physics::Finite(q)) {
                     body_->SetTransform(b2Vec2(p.x, p.y), physics::ZAngle(q));
+                    if (world_) world_->Touch();
                 } else {
                     physics::Refuse(&Object(), "Collider2D",
                                     "transform position " + physics::Describe(p) +

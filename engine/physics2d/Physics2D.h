@@ -72,6 +72,12 @@ public:
     static void SetGravity(Vec2 gravity);
     // Pushes moved transforms into their bodies now (queries and steps do it by themselves).
     static void SyncTransforms();
+    // Moves on whenever what a query sees may have changed since it was last read: a body or
+    // collider moved, added, removed, shown, hidden or reshaped, a step in which any body was
+    // awake, an object's layer. It catches up with moved transforms first, as a query does.
+    // Two equal readings mean every query between them answers alike, so a question asked of
+    // a board that stands still can keep its last answer.
+    static unsigned long long QueryEpoch();
 };
 
 }  // namespace engine

@@ -97,6 +97,7 @@ void Rigidbody2D::PushPose() {
     if (np != body_->GetPosition() || angle != body_->GetAngle()) {
         body_->SetTransform(np, angle);
         body_->SetAwake(true);
+        world_->Touch();
         Changed();
     }
     RememberPose();
@@ -242,6 +243,7 @@ void Rigidbody2D::SetPosition(Vec2 position) {
     if (p == body_->GetPosition()) return;  // resting blocks are re-placed every step
     body_->SetTransform(p, body_->GetAngle());
     body_->SetAwake(true);
+    world_->Touch();
 }
 
 float Rigidbody2D::Rotation() const {
@@ -265,6 +267,7 @@ void Rigidbody2D::SetRotation(float degrees) {
     if (a == body_->GetAngle()) return;
     body_->SetTransform(body_->GetPosition(), a);
     body_->SetAwake(true);
+    world_->Touch();
 }
 
 Vec2 Rigidbody2D::Velocity() const {

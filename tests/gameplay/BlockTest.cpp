@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "BoardFixture.h"
+#include "engine/physics2d/Physics2D.h"
 #include "engine/render/Renderer.h"
 #include "engine/time/Time.h"
 
@@ -100,6 +101,33 @@ TEST_F(BoardTest, AnyShownBlockOnThePathKeepsAPairApartUntilItGoes) {
         EXPECT_TRUE(main->Merging);
         EXPECT_FALSE(main->Object().IsActiveInHierarchy() || partner->Object().IsActiveInHierarchy());
         EXPECT_FALSE(main->Collider()->Enabled());
+        TearDown();
+    }
+}
+
+// A resting pair keeps its last connection answer while nothing on the board changes; each way
+// of clearing its path must still be seen in the very next frame.
+TEST_F(BoardTest, AStillPairSeesItsPathClearInTheNextFrameHoweverTheObstacleGoes) {
+    const std::pair<const char*, std::function<void(BlockBase&)>> cases[] = {
+        {"hidden", [](BlockBase& b) { b.Object().SetActive(false); }},
+        {"moved off the path", [](BlockBase& b) { b.SetPosition(b.Position() + Vec2(0, 3)); }},
+        {"its collider switched off", [](BlockBase& b) { b.Collider()->SetEnabled(false); }},
+        {"moved to another layer", [](BlockBase& b) { b.Object().SetLayer(0); }},
+        {"its collider shifted off the body", [](BlockBase& b) { b.Collider()->SetOffset({0, 3}); }},
+    };
+    for (const auto& [what, clear] : cases) {
+        SCOPED_TRACE(what);
+        SetUp();
+        Build(BlockedPair());
+        Block* main = At({0, 0});
+        BlockBase* obstacle = sequence->Blocks()[1].Get();
+        ASSERT_TRUE(main && obstacle);
+        Frames(90);
+        ASSERT_FALSE(main->ConnectToBlock);
+        ASSERT_FALSE(main->Rigidbody()->IsAwake()) << "the board is at rest";
+        clear(*obstacle);
+        Frames(1);
+        EXPECT_TRUE(main->ConnectToBlock);
         TearDown();
     }
 }
@@ -261,10 +289,13 @@ TEST_F(BoardTest, AResting20x20BoardChangesNoBodyInAFrame) {
     ASSERT_EQ(sequence->Blocks().size(), 400u);
     Frames(120);
     const unsigned long long before = engine::Rigidbody2D::ChangeCount();
+    const unsigned long long seen = engine::Physics2D::QueryEpoch();
     const long long steps = engine::Time::PhysicsStepCount();
     Frames(10);
     EXPECT_GE(engine::Time::PhysicsStepCount(), steps + 8) << "the steps ran";
     EXPECT_EQ(engine::Rigidbody2D::ChangeCount(), before);
+    // Nor do the pairs' connection tests ask the physics again: what the queries see stood still.
+    EXPECT_EQ(engine::Physics2D::QueryEpoch(), seen);
     EXPECT_EQ(sequence->MergesCount(), 0);
     for (const auto& ref : sequence->Blocks()) {
         const BlockBase* block = ref.Get();

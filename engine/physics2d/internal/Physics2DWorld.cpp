@@ -178,10 +178,22 @@ b2Body* Physics2DWorld::Ground() {
     return ground_;
 }
 
-void Physics2DWorld::Add(Rigidbody2D* b) { bodies_.Add(b); }
-void Physics2DWorld::Remove(Rigidbody2D* b) { bodies_.Remove(b); }
-void Physics2DWorld::Add(Collider2D* c) { colliders_.Add(c); }
-void Physics2DWorld::Remove(Collider2D* c) { colliders_.Remove(c); }
+void Physics2DWorld::Add(Rigidbody2D* b) {
+    Touch();
+    bodies_.Add(b);
+}
+void Physics2DWorld::Remove(Rigidbody2D* b) {
+    Touch();
+    bodies_.Remove(b);
+}
+void Physics2DWorld::Add(Collider2D* c) {
+    Touch();
+    colliders_.Add(c);
+}
+void Physics2DWorld::Remove(Collider2D* c) {
+    Touch();
+    colliders_.Remove(c);
+}
 void Physics2DWorld::MarkChanged(Rigidbody2D* b) { bodies_.MarkChanged(b); }
 void Physics2DWorld::MarkChanged(Collider2D* c) { colliders_.MarkChanged(c); }
 
@@ -202,11 +214,17 @@ void Physics2DWorld::Simulate(float dt) {
     world_->Step(dt, kVelocityIterations, kPositionIterations);
     // Write the moved bodies back. A body does not hear its own write-back, nor do the colliders
     // on its object; whatever rides below it hears of the move and is caught up with next time.
+    bool awake = false;
     for (Rigidbody2D* b : bodies_.All()) {
         if (!b->body_->IsAwake()) continue;
+        awake = true;
         b->Changed();
         b->PullPose();
     }
+    // Only awake bodies move in a step; a body woken since the last step is still awake after
+    // this one (it sleeps only after half a second at rest).
+    if (awake || awakeAfterLastStep_) Touch();
+    awakeAfterLastStep_ = awake;
 }
 
 void Physics2DWorld::AfterSimulate() {
@@ -425,5 +443,12 @@ void Physics2D::OverlapBoxAll(Vec2 point, Vec2 size, float angle, int layerMask,
 Vec2 Physics2D::Gravity() { return Get().Gravity(); }
 void Physics2D::SetGravity(Vec2 gravity) { Get().SetGravity(gravity); }
 void Physics2D::SyncTransforms() { Get().SyncTransforms(); }
+
+unsigned long long Physics2D::QueryEpoch() {
+    Physics2DWorld& world = Get();
+    world.SyncTransforms();
+    // Both only ever grow, so their sum moves on whenever either does.
+    return world.Epoch() + SceneObject::LayerVersion();
+}
 
 }  // namespace engine

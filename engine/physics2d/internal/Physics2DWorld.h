@@ -63,6 +63,10 @@ public:
     // Their transforms changed: caught up with at the next sync.
     void MarkChanged(Rigidbody2D* body);
     void MarkChanged(Collider2D* collider);
+    // What queries see changed (see Physics2D::QueryEpoch): a pose written into Box2D, a
+    // fixture built, reshaped or taken away, a body switched on or off.
+    void Touch() { ++epoch_; }
+    unsigned long long Epoch() const { return epoch_; }
 
 private:
     struct Listener;
@@ -81,6 +85,10 @@ private:
     TrackedList<Collider2D> colliders_;
     std::vector<PendingContact> contacts_;
     std::vector<PendingContact> delivering_;
+    unsigned long long epoch_ = 0;
+    // Some body was awake after the last step: it may have moved in the step that put it to
+    // sleep, which the write-back after that step no longer sees awake.
+    bool awakeAfterLastStep_ = true;
 };
 
 }  // namespace engine
