@@ -61,6 +61,7 @@ void LinkStrain::OnLateUpdate() {
     if (!first || !second) return;
     const float lift = first->IsDrag || second->IsDrag ? _dragLift : _liftStep * static_cast<float>(Rank());
     const float z = -(link->BoneOffset() + lift) * BoardCells::ActiveScale();
+    if (link == _liftedOn && !link->Moved() && link->Layouts() == _liftedAfter && z == _liftedTo) return;
     // Only a bone the link has laid out again is moved: a board at rest moves no transform.
     for (const engine::Ref<engine::SceneObject>& bone : link->_bones)
         if (engine::SceneObject* b = bone.Get()) {
@@ -70,6 +71,9 @@ void LinkStrain::OnLateUpdate() {
             p.z = z;
             t.SetPosition(p);
         }
+    _liftedOn = link;
+    _liftedAfter = link->Layouts();
+    _liftedTo = z;
 }
 
 void LinkStrain::OnUpdate() {

@@ -55,6 +55,11 @@ private:
     // 0 to 3: the link's place among the resting ones, by its pair's place on the board.
     int Rank() const;
 
+    // The depth the bones were last put at, on which link and after which of its layouts: a
+    // resting link's bones are not looked at again.
+    const Link* _liftedOn = nullptr;
+    unsigned _liftedAfter = 0;
+    float _liftedTo = 0;
     float _held = 0;
     float _shownHeld = -1;
     float _shownThickness = -1;

@@ -81,6 +81,7 @@ void Link::OnPhysicsStep() {
         }
         _lastLayout = now;
         _laidOut = true;
+        ++_layouts;
 
         const float length = glm::length(a - b);
         const Vec2 dir = length > 0 ? (a - b) / length : Vec2(0, 0);

@@ -47,6 +47,10 @@ public:
     void Init(Block* first, Block* second);
     // How far in front of the board's plane the bones are laid, before the board's scale.
     float BoneOffset() const { return _pull ? 0.56f : 0.55f; }
+    // Moves on with every layout of the bones; while it reads the same and the link has not
+    // moved since, every bone stands where the last layout (and whoever set it after) left it.
+    unsigned Layouts() const { return _layouts; }
+    bool Moved() const { return _rootMoved; }
 
     void RemapRefs(engine::RefRemapper& r) override;
 
@@ -75,6 +79,7 @@ private:
     };
     Placement _lastLayout;
     bool _laidOut = false;
+    unsigned _layouts = 0;
     // Since the last layout: whether the link's own transform changed, and the blocks' moves
     // then. While none moves, the layout stands without a look at any placement.
     bool _rootMoved = true;
