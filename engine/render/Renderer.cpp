@@ -10,6 +10,7 @@ namespace engine {
 
 Renderer::Renderer(const Renderer& o)
     : Component(o), sortingOrder(o.sortingOrder), sharedMaterial_(o.sharedMaterial_), block_(o.block_) {
+    ++propertyBlockChanges_;
     // A copy made from a renderer with its own material instance gets its own instance too.
     if (o.ownsInstance_ && sharedMaterial_) {
         sharedMaterial_ = sharedMaterial_->Clone();
@@ -33,7 +34,10 @@ const Material& Renderer::DrawMaterial() const {
     return sharedMaterial_ ? *sharedMaterial_ : *Material::Default();
 }
 
-void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block) { block_ = block; }
+void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block) {
+    block_ = block;
+    ++propertyBlockChanges_;
+}
 void Renderer::GetPropertyBlock(MaterialPropertyBlock& block) const { block = block_; }
 
 void Renderer::OnEnable() { RenderWorld::Get().Register(this); }

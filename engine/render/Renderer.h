@@ -16,7 +16,8 @@ enum class RendererKind { Mesh, Skinned, Particles };
 
 class Renderer : public Component {
 public:
-    Renderer() = default;
+    // A new renderer counts as a change of overrides: it may stand where one that was gone stood.
+    Renderer() { ++propertyBlockChanges_; }
     Renderer(const Renderer& other);
     ~Renderer() override;
 
@@ -35,6 +36,9 @@ public:
     void GetPropertyBlock(MaterialPropertyBlock& block) const;
     bool HasPropertyBlock() const { return !block_.IsEmpty(); }
     const MaterialPropertyBlock& PropertyBlock() const { return block_; }
+    // Moves on with every SetPropertyBlock of any renderer: while it reads the same, every
+    // renderer's overrides are as they were, and whoever keeps one up to date need not look.
+    static unsigned long long PropertyBlockChanges() { return propertyBlockChanges_; }
 
     // Transparent renderers with a higher order draw later.
     int sortingOrder = 0;
@@ -54,6 +58,7 @@ protected:
 private:
     MaterialPtr sharedMaterial_;
     MaterialPropertyBlock block_;
+    inline static unsigned long long propertyBlockChanges_ = 0;
     bool ownsInstance_ = false;
     int slot_ = -1;
 };

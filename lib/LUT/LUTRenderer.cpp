@@ -23,12 +23,20 @@ void LUTRenderer::Apply() {
     if (_propertyId < 0 || _propertyName != _property) {
         _propertyName = _property;
         _propertyId = engine::PropertyToId(_property);
+        _appliedTo = nullptr;
     }
-    if (const auto* t = renderer->PropertyBlock().FindTexture(_propertyId); t && *t == Asset->LUT) return;
-    if (!_block) _block.emplace();
-    renderer->GetPropertyBlock(*_block);
-    _block->SetTexture(_propertyId, Asset->LUT);
-    renderer->SetPropertyBlock(*_block);
+    if (renderer == _appliedTo && Asset->LUT == _appliedTexture && engine::Renderer::PropertyBlockChanges() == _blocksSeen)
+        return;
+    const auto* t = renderer->PropertyBlock().FindTexture(_propertyId);
+    if (!t || *t != Asset->LUT) {
+        if (!_block) _block.emplace();
+        renderer->GetPropertyBlock(*_block);
+        _block->SetTexture(_propertyId, Asset->LUT);
+        renderer->SetPropertyBlock(*_block);
+    }
+    _appliedTo = renderer;
+    _appliedTexture = Asset->LUT;
+    _blocksSeen = engine::Renderer::PropertyBlockChanges();
 }
 
 }  // namespace Tarvo::LUT

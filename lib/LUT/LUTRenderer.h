@@ -35,6 +35,12 @@ private:
     // The property's id, looked up again only when the name changes.
     std::string _propertyName;
     int _propertyId = -1;
+    // The renderer the texture was last found on or put on, and that texture (held, so that
+    // the asset's next texture cannot be taken for it): while the asset still hands out that
+    // texture and no renderer's overrides changed since, the renderer has it still.
+    const engine::Renderer* _appliedTo = nullptr;
+    std::shared_ptr<engine::Texture> _appliedTexture;
+    unsigned long long _blocksSeen = 0;
     // The asset last warned about for having no texture: one warning each, not one a frame.
     const LUTAsset* _warnedAsset = nullptr;
 };

@@ -138,6 +138,33 @@ TEST_F(LUTTest, OverridesOthersSetSurviveAndTheMaterialIsLeftAlone) {
     EXPECT_EQ(first->PropertyBlock().GetColor(Material::kAlbedoColor), (Color{0, 1, 0, 1}));
 }
 
+// Standing still, a lookup is not looked for again; whatever takes it away or replaces it is
+// answered at the next apply.
+TEST_F(LUTTest, ALookupTakenAwayOrReplacedIsPutBackAtTheNextApply) {
+    auto material = Material::Create("Standard", "shared");
+    MeshRenderer* renderer = nullptr;
+    LUTRenderer* lut = Recolour(renderer, material);
+    lut->Asset = Lookup("warm", {{1, 0, 0, 1}});
+    lut->Apply();
+    lut->Apply();
+    ASSERT_EQ(TextureIn(*renderer, Material::kLUT), lut->Asset->LUT.get());
+
+    renderer->SetPropertyBlock(MaterialPropertyBlock{});
+    lut->Apply();
+    EXPECT_EQ(TextureIn(*renderer, Material::kLUT), lut->Asset->LUT.get()) << "overrides cleared by others";
+
+    lut->Asset->LUT = Lookup("cold", {{0, 0, 1, 1}})->LUT;
+    lut->Apply();
+    EXPECT_EQ(TextureIn(*renderer, Material::kLUT), lut->Asset->LUT.get()) << "the asset's texture replaced";
+
+    MeshRenderer* other = nullptr;
+    LUTRenderer* second = Recolour(other, material);
+    second->Asset = lut->Asset;
+    lut->_renderer = other;
+    lut->Apply();
+    EXPECT_EQ(TextureIn(*other, Material::kLUT), lut->Asset->LUT.get()) << "pointed at another renderer";
+}
+
 TEST_F(LUTTest, WithoutAnAssetOrItsTextureTheRendererKeepsWhatItHas) {
     auto material = Material::Create("Standard", "shared");
     auto own = std::make_shared<FloatTexture2D>(LUT_WIDTH, 1);
