@@ -5,6 +5,9 @@
 //   BM_GameStartup/...  from the first scene to the start-up asking for the player's level
 //   BM_GameFrame/WxH    a frame of that level at rest (one frame, one physics step), with the
 //                       physics that frame asks for timed beside it (see BoardPhysics.h)
+//   BM_GameBar/WxH      frames of that level while items keep arriving in the bar, one every
+//                       fourth frame, as while the board is played (their slots' animations
+//                       and sparkles run)
 //   BM_GameLoad/WxH     the level restarted: the frame that builds it and the first frame after
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -35,6 +38,9 @@
 #include "gameplay/GameSequence.h"
 #include "lib/Localisation/LocalisationSingleton.h"
 #include "platform/data/DataFolder.h"
+#include "presentation/BarItem.h"
+#include "presentation/UI/GameUI.h"
+#include "presentation/UI/Screens.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/sdk/Sdk.h"
 #include "services/GameService.h"
@@ -218,6 +224,34 @@ void BM_GameFrame(benchmark::State& state, int w, int h) {
     NewProcess();
 }
 
+// The mean, not the median: the frame an item arrives in is the one that costs.
+void BM_GameBar(benchmark::State& state, int w, int h) {
+    QuietLog quiet;
+    if (!StartLevel(w, h, state)) return;
+    IUIController* ui = Services::UI();
+    const GameUI* game = ui ? ui->Get<GameUI>() : nullptr;
+    if (!game || game->BarItems().empty()) {
+        state.SkipWithError("the level has no items bar");
+        return;
+    }
+    const auto& slots = game->BarItems();
+    double total = 0;
+    size_t frames = 0, next = 0;
+    const uint64_t layouts = engine::Canvas::Layouts();
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        if (frames % 4 == 0)
+            if (BarItem* slot = slots[next++ % slots.size()].Get()) slot->Activate();
+        engine::FrameLoop::RunFrame(kStep);
+        total += Micros(t0, Clock::now());
+        ++frames;
+    }
+    state.counters["frame_us"] = frames ? total / static_cast<double>(frames) : 0;
+    state.counters["layouts"] = benchmark::Counter(static_cast<double>(engine::Canvas::Layouts() - layouts),
+                                                   benchmark::Counter::kAvgIterations);
+    NewProcess();
+}
+
 // The restart button of the game screen, taken over and over: each iteration is the switch from
 // the press to the board standing again. Counters: the longest frame of the switch (the one that
 // builds the board), the frame right after it, and a frame at rest for comparison.
@@ -289,6 +323,10 @@ std::string SizeName(const Board& b) { return b.w == b.h ? std::to_string(b.w) :
 const bool registered = [] {
     for (const Board& b : kBoards)
         benchmark::RegisterBenchmark(("BM_GameFrame/" + SizeName(b)).c_str(), BM_GameFrame, b.w, b.h)
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime();
+    for (const Board& b : {Board{8, 5}, Board{20, 20}, Board{50, 50}})
+        benchmark::RegisterBenchmark(("BM_GameBar/" + SizeName(b)).c_str(), BM_GameBar, b.w, b.h)
             ->Unit(benchmark::kMicrosecond)
             ->UseRealTime();
     for (const Board& b : {Board{8, 5}, Board{20, 20}, Board{50, 50}})
