@@ -23,6 +23,7 @@ void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     ++SceneObject::hierarchyVersion_;
+    if (object_) object_->StructureChanged(this);
     if (!object_ || destroying_) return;
     World& w = World::Get();
     if (enabled) {

@@ -53,6 +53,7 @@ void SceneObject::AddExisting(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     components_.push_back(std::move(c));
     ++componentListVersion_;
+    StructureChanged(raw);
     World& w = World::Get();
     w.Register(raw);
     if (activeInHierarchy_ && !w.Building() && !IsTemplate()) w.EnsureLive(raw);
@@ -62,6 +63,7 @@ void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
     ++hierarchyVersion_;
+    StructureChanged();
     Transform* p = transform_.Parent();
     RefreshActive(p ? p->Object().activeInHierarchy_ : true);
 }
@@ -84,6 +86,7 @@ void SceneObject::Reparent(SceneObject* parent) {
     // A root that loses its parent stays in the scene it was in.
     Scene* keepScene = GetScene();
     ++hierarchyVersion_;
+    StructureChanged();
     Transform* old = transform_.parent_;
     if (old) {
         auto& ch = old->children_;
@@ -102,6 +105,7 @@ void SceneObject::Reparent(SceneObject* parent) {
         if (scene_) scene_->roots_.push_back(this);
     }
     RefreshActive(parent ? parent->activeInHierarchy_ : true);
+    StructureChanged();
 }
 
 }  // namespace engine

@@ -88,6 +88,14 @@ public:
     // component is switched on or off: what walks a tree for its shown parts (the interface's
     // layout) stands while it reads the same.
     static unsigned long long HierarchyVersion() { return hierarchyVersion_; }
+    // Told of each change the two numbers above count, with the object it was made on (a
+    // re-parented object at its old place and at its new one) and the component added, removed
+    // or switched (null when the object itself changed): whoever keeps results worked out from
+    // some objects and components only (the interface from its canvases' controls) asks whether
+    // they are among them, so that a change elsewhere (a block hidden on the board, an animator
+    // switched on) costs it nothing.
+    using StructureListener = void (*)(const SceneObject&, Component*);
+    static void SetStructureListener(StructureListener listener) { structureListener_ = listener; }
     // Moves on whenever any object's layer changes: what a layer-masked query found stands
     // while it reads the same.
     static unsigned long long LayerVersion() { return layerVersion_; }
@@ -106,6 +114,9 @@ private:
 
     void Reparent(SceneObject* parent);
     void RefreshActive(bool parentActive);
+    void StructureChanged(Component* component = nullptr) const {
+        if (structureListener_) structureListener_(*this, component);
+    }
 
     Transform transform_{this};
     std::vector<std::unique_ptr<Component>> components_;
@@ -118,6 +129,7 @@ private:
     inline static unsigned long long componentListVersion_ = 0;
     inline static unsigned long long hierarchyVersion_ = 0;
     inline static unsigned long long layerVersion_ = 0;
+    inline static StructureListener structureListener_ = nullptr;
 };
 
 template <class T>

@@ -220,6 +220,7 @@ void World::Destroy(Component* component) {
 
 void World::DestroyTree(SceneObject* o) {
     ++SceneObject::hierarchyVersion_;
+    o->StructureChanged();
     // Mark the whole subtree first so that nothing in it is found while it is torn down.
     std::vector<SceneObject*> order;
     std::vector<SceneObject*> stack{o};
@@ -250,6 +251,7 @@ void World::DestroyTree(SceneObject* o) {
 
 void World::DeleteTree(SceneObject* o) {
     ++SceneObject::hierarchyVersion_;
+    o->StructureChanged();
     // Unlink from the parent or the scene, then free children before their parent.
     if (Transform* p = o->transform_.parent_) {
         auto& ch = p->children_;
@@ -299,6 +301,7 @@ void World::FlushDestroyed() {
             auto& list = c->object_->components_;
             auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
             if (it != list.end()) {
+                c->object_->StructureChanged(c);  // while it is still there to be looked at
                 list.erase(it);
                 ++SceneObject::componentListVersion_;
             }

@@ -132,6 +132,8 @@ void Canvas::OnEnable() {
 }
 
 void Canvas::OnDisable() {
+    // Its controls leave the screen, whether it or an object above it was hidden.
+    UiChanges::Touch();
     auto& r = Registry();
     r.erase(std::remove_if(r.begin(), r.end(), [this](const Ref<Canvas>& c) { return !c || c.Get() == this; }),
             r.end());

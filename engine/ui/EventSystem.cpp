@@ -77,7 +77,7 @@ EventSystem::Pointer& EventSystem::GetPointer(int id) {
 }
 
 SceneObject* EventSystem::TopmostAt(Vec2 screen) {
-    const uint64_t changes = UiChanges::Version(), layouts = Canvas::Layouts();
+    const uint64_t changes = UiChanges::HitVersion(), layouts = Canvas::Layouts();
     LastHit& h = lastHit_;
     // A target destroyed since is no answer: the controls are hit again.
     if (h.valid && h.at == screen && h.changes == changes && h.layouts == layouts &&

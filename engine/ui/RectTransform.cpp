@@ -28,7 +28,7 @@ void RectTransform::Observe() {
     observing_ = true;
 }
 
-void RectTransform::OnTransformChanged() { UiChanges::Touch(); }
+void RectTransform::OnTransformChanged() { UiChanges::Placed(*this); }
 
 RectTransform* RectTransform::ParentRect() const {
     Transform* p = GetTransform().Parent();

@@ -89,9 +89,12 @@ protected:
     void OnEnable() override { Apply(); }
 
 private:
+    friend class UiChanges;
     // A move of the transform, by the layout or by anyone else, is news for the canvases.
     void OnTransformChanged() override;
     void Observe();
+    // Its place is not the one the layout last wrote (or it was never laid out).
+    bool MovedByOthers() const { return !synced_ || GetTransform().LocalPosition() != written_; }
 
     Vec2 AnchorReference(const UiRect* parentRect) const;
     void SyncFromTransform() const;
@@ -106,6 +109,7 @@ private:
     mutable Vec2 writtenRef_{0, 0};
     mutable bool synced_ = false;
     bool observing_ = false;  // subscribed to this object's transform; a copy subscribes anew
+    bool placedPending_ = false;  // in UiChanges' list of moves still to be looked at
     static inline int deferDepth_ = 0;
 };
 

@@ -1,14 +1,57 @@
 #include "engine/ui/UiChanges.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/ComponentCast.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 
+namespace {
+// The components the layout, drawing and hit-test passes look for on a control.
+bool ReadByThePasses(Component& c) {
+    const Component& comp = c;  // typeid of a plain reference: nothing is evaluated twice
+    const std::type_info& t = typeid(comp);
+    return t == typeid(RectTransform) || t == typeid(RectMask) || t == typeid(LayoutElement) || t == typeid(Canvas) ||
+           ComponentAs<Graphic>(&c) || ComponentAs<LayoutGroup>(&c);
+}
+}  // namespace
+
+// Counted even while the canvases' own passes run, as it always was: what a layout adds (its
+// canvas's rectangle) is taken in by that layout, which reads the number after it.
+void UiChanges::StructureChanged(const SceneObject& o, Component* component) {
+    if ((!component || ReadByThePasses(*component)) && Canvas::InParents(o)) ++touched_;
+}
+
+const bool UiChanges::listening_ = (SceneObject::SetStructureListener(&UiChanges::StructureChanged), true);
+
+void UiChanges::Placed(RectTransform& rect) {
+    if (quiet_ != 0 || rect.placedPending_) return;
+    rect.placedPending_ = true;
+    placed_.emplace_back(&rect);
+}
+
+void UiChanges::Settle() {
+    if (placed_.empty()) return;
+    bool layout = false;
+    for (const Ref<RectTransform>& ref : placed_) {
+        RectTransform* rect = ref.Get();
+        if (!rect) continue;
+        rect->placedPending_ = false;
+        layout = layout || rect->MovedByOthers();
+    }
+    placed_.clear();
+    ++(layout ? touched_ : moved_);
+}
+
 uint64_t UiChanges::Version() {
+    Settle();
     // A sum of counters that only grow moves on whenever any of them does.
-    return touched_ + SceneObject::HierarchyVersion() + SceneObject::ComponentListVersion() +
-           FontLibrary::AtlasGeneration();
+    return touched_ + FontLibrary::AtlasGeneration();
 }
 
 }  // namespace engine

@@ -25,6 +25,9 @@ public:
     }
 };
 
+// A component none of the interface's passes reads, as an animator or a game script.
+class Plain : public ComponentT<Plain> {};
+
 class UnchangedTreeTest : public UiTest {
 public:
     // A row of five 100 x 100 images under a horizontal group at the canvas's lower left, and an
@@ -123,6 +126,14 @@ TEST_F(UnchangedTreeTest, EveryKindOfChangeShowsOnTheFrameItIsMade) {
              EXPECT_EQ(t.list.vertices[4].color, ToColor32(Color{1, 0, 0, 1}));
              EXPECT_EQ(t.list.vertices[8].color, ToColor32(Color{0, 0, 1, 1}));
          }},
+        {"a cell scaled, then moved by code in the same frame: the row puts it back",
+         [](UnchangedTreeTest& t) {
+             // The move comes after the transform has already told of the scale.
+             Transform& cell = t.cells[1]->GetTransform();
+             cell.SetLocalScale({0.5f, 0.5f, 1});
+             cell.SetLocalPosition(cell.LocalPosition() + Vec3(0, 300, 0));
+         },
+         [](UnchangedTreeTest& t) { EXPECT_EQ(t.Corners()[1], Vec2(100, 0)); }},
         {"a cell added",
          [](UnchangedTreeTest& t) { Box(t.row, "cell 5", 0, 0, 100, 100)->AddComponent<Image>(); },
          [](UnchangedTreeTest& t) { EXPECT_EQ(t.Corners().size(), 6u); }},
@@ -160,6 +171,50 @@ TEST_F(UnchangedTreeTest, AControlHiddenUnderARestingPointerIsLeftOnThatFrame) {
     Frames(1);
     EXPECT_EQ(EventSystem::Current()->HoverTarget(), &cells[2]->Object());
     cells[2]->SetRaycastTarget(false);
+    Frames(1);
+    EXPECT_EQ(EventSystem::Current()->HoverTarget(), nullptr);
+}
+
+// What changes outside the canvases, or in components their passes do not read, is no news for
+// them: the level's board hides and moves its blocks on every frame of play.
+TEST_F(UnchangedTreeTest, ChangesTheInterfaceDoesNotShowAreNoNewsForIt) {
+    struct Case {
+        const char* what;
+        std::function<void(UnchangedTreeTest&)> change;
+        bool hitAgain = false;
+    };
+    SceneObject* block = CreateObject("block");
+    SceneObject* board = CreateObject("board");
+    Plain* animator = cells[0]->Object().AddComponent<Plain>();
+    const std::vector<Case> cases = {
+        {"an object under no canvas hidden and shown", [block](UnchangedTreeTest&) { block->SetActive(!block->ActiveSelf()); }},
+        {"... re-parented", [block, board](UnchangedTreeTest&) { block->GetTransform().SetParent(&board->GetTransform()); }},
+        {"... given a component", [block](UnchangedTreeTest&) { block->AddComponent<Plain>(); }},
+        {"... destroyed", [](UnchangedTreeTest&) { World::Get().Destroy(CreateObject("spark")); }},
+        {"a plain component on a cell switched off", [animator](UnchangedTreeTest&) { animator->SetEnabled(!animator->Enabled()); }},
+        {"... added to a cell", [](UnchangedTreeTest& t) { t.cells[1]->Object().AddComponent<Plain>(); }},
+        {"a cell scaled: what it covers is hit again, but nothing is laid out",
+         [](UnchangedTreeTest& t) { t.cells[4]->GetTransform().SetLocalScale({0.5f, 0.5f, 1}); }, true},
+    };
+    Input::QueueMouseMove({250, 50});
+    Frames(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint64_t layouts = Canvas::Layouts();
+        const int hits = CountedImage::hitTests;
+        c.change(*this);
+        Frames(1);
+        EXPECT_EQ(Canvas::Layouts(), layouts);
+        if (c.hitAgain) EXPECT_GT(CountedImage::hitTests, hits);
+        else EXPECT_EQ(CountedImage::hitTests, hits);
+    }
+}
+
+TEST_F(UnchangedTreeTest, AControlScaledAwayFromUnderARestingPointerIsLeftOnThatFrame) {
+    Input::QueueMouseMove({280, 80});
+    Frames(2);
+    ASSERT_EQ(EventSystem::Current()->HoverTarget(), &cells[2]->Object());
+    cells[2]->GetTransform().SetLocalScale({0.5f, 0.5f, 1});
     Frames(1);
     EXPECT_EQ(EventSystem::Current()->HoverTarget(), nullptr);
 }
