@@ -45,6 +45,8 @@ void RenderBoard(benchmark::State& state, int columns, int rows, bool gl) {
     // The first frames upload meshes and pictures; they are not what a frame costs.
     for (int i = 0; i < 10; ++i) engine::FrameLoop::RunFrame(1.0 / 60.0);
 
+    engine::Profiler::SampleCpu("Camera.Render");
+    engine::Profiler::SampleCpu("PlayerLoop");
     std::vector<double> camera, cameraCpu, loop, loopCpu;
     for (auto _ : state) {
         engine::FrameLoop::RunFrame(1.0 / 60.0);

@@ -23,6 +23,8 @@ struct Sampler {
     int currentCount = 0;
     int lastCount = 0;
     int depth = 0;        // nested Begin on the same sampler counts once
+    bool cpu = false;     // the CPU clock is read too
+    bool cpuOpen = false; // ... and was read when the open scope began
     std::chrono::steady_clock::time_point started;
 };
 
@@ -60,7 +62,8 @@ void Profiler::Begin(int id) {
     Sampler& s = all[static_cast<size_t>(id)];
     if (s.depth++ == 0) {
         s.started = std::chrono::steady_clock::now();
-        s.startedCpu = ThreadCpuNow();
+        s.cpuOpen = s.cpu;
+        if (s.cpu) s.startedCpu = ThreadCpuNow();
     }
 }
 
@@ -73,7 +76,7 @@ void Profiler::End(int id) {
         s.current += std::chrono::duration_cast<std::chrono::nanoseconds>(
                          std::chrono::steady_clock::now() - s.started)
                          .count();
-        s.currentCpu += ThreadCpuNow() - s.startedCpu;
+        if (s.cpuOpen) s.currentCpu += ThreadCpuNow() - s.startedCpu;
         ++s.currentCount;
     }
 }
@@ -85,6 +88,10 @@ int64_t Profiler::LastFrameNanoseconds(std::string_view name) {
 
 double Profiler::LastFrameMilliseconds(std::string_view name) {
     return static_cast<double>(LastFrameNanoseconds(name)) / 1e6;
+}
+
+void Profiler::SampleCpu(std::string_view name) {
+    Samplers()[static_cast<size_t>(SamplerId(name))].cpu = true;  // a scope open now counts from the next
 }
 
 int64_t Profiler::LastFrameCpuNanoseconds(std::string_view name) {

@@ -2,9 +2,11 @@
 // Named CPU samplers, read once per frame by the performance panel and by benchmarks. A sampler
 // sums the time of every scope opened on it during one frame; at the end of the frame that sum
 // becomes its "last frame" figure. The frame loop itself is sampled as "PlayerLoop" and camera
-// rendering as "Camera.Render". Each keeps two clocks: elapsed (wall) time, and the CPU time the
+// rendering as "Camera.Render". Each keeps elapsed (wall) time, and on request the CPU time the
 // main thread itself spent inside, which leaves out waits for other threads (a software GL
-// rasteriser's, say) and time the machine gave to other processes.
+// rasteriser's, say) and time the machine gave to other processes. The CPU clock is a system
+// call of about a microsecond, twice per scope: a few percent of a small level's frame, so it is
+// read only for the samplers someone is looking at.
 #include <cstdint>
 #include <string_view>
 
@@ -20,6 +22,9 @@ public:
     // Time recorded by the sampler in the last completed frame (0 for unknown names).
     static int64_t LastFrameNanoseconds(std::string_view name);
     static double LastFrameMilliseconds(std::string_view name);
+    // From now on the sampler also keeps the CPU time of the main thread inside it (kept across
+    // Reset). Until then its CPU figures read 0.
+    static void SampleCpu(std::string_view name);
     // CPU time of the main thread inside the sampler in the last completed frame.
     static int64_t LastFrameCpuNanoseconds(std::string_view name);
     static double LastFrameCpuMilliseconds(std::string_view name);

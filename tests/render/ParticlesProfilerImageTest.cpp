@@ -1,4 +1,5 @@
 // Particles, the profiler's samplers and the picture measurements tests rely on.
+#include <ctime>
 #include <filesystem>
 #include <thread>
 
@@ -87,6 +88,7 @@ TEST(ProfilerTest, SamplersSumAFrameAndReportTheLastOne) {
     Profiler::Reset();
     const int id = Profiler::SamplerId("Test.Sample");
     EXPECT_EQ(Profiler::SamplerId("Test.Sample"), id);
+    Profiler::SampleCpu("Test.Sample");
     for (int i = 0; i < 2; ++i) {
         ProfileScope outer(id);
         ProfileScope nested(id);  // the same sampler inside itself counts once
@@ -98,6 +100,15 @@ TEST(ProfilerTest, SamplersSumAFrameAndReportTheLastOne) {
     EXPECT_GE(Profiler::LastFrameMilliseconds("Test.Sample"), 4.0);
     // Sleeping is not CPU work.
     EXPECT_LT(Profiler::LastFrameCpuMilliseconds("Test.Sample"), 2.0);
+    {
+        // Work is.
+        ProfileScope busy(id);
+        const std::clock_t start = std::clock();
+        while (std::clock() - start < CLOCKS_PER_SEC / 1000) {
+        }
+    }
+    Profiler::EndFrame();
+    EXPECT_GT(Profiler::LastFrameCpuMilliseconds("Test.Sample"), 0.5);
     Profiler::EndFrame();
     EXPECT_EQ(Profiler::LastFrameNanoseconds("Test.Sample"), 0);
     EXPECT_EQ(Profiler::LastFrameNanoseconds("No.Such.Sampler"), 0);
