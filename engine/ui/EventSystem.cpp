@@ -5,6 +5,10 @@
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/ComponentCast.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiChanges.h"
 
 namespace engine {
@@ -76,16 +80,44 @@ EventSystem::Pointer& EventSystem::GetPointer(int id) {
     return it->second;
 }
 
+namespace {
+// Any shown hit-test target at or below `o` under the point, masks left aside (a yes only costs
+// a full hit test).
+bool AnyTargetUnder(const SceneObject& o, Vec2 screen) {
+    if (!o.IsActiveInHierarchy()) return false;
+    for (auto& c : o.Components()) {
+        if (RectTransform::IsRect(*c) || !c->Enabled() || c->IsDestroying()) continue;
+        if (const Graphic* g = ComponentAs<Graphic>(c.get()); g && g->RaycastTarget() && g->Raycast(screen)) return true;
+    }
+    for (const Transform* ch : o.GetTransform().Children())
+        if (AnyTargetUnder(ch->Object(), screen)) return true;
+    return false;
+}
+}  // namespace
+
+bool EventSystem::StandsAfterMoves(Vec2 screen, const SceneObject* target, uint64_t since) const {
+    std::vector<RectTransform*> moved;
+    if (!UiChanges::MovedSince(since, moved)) return false;
+    for (const RectTransform* rect : moved) {
+        if (target && target->GetTransform().IsChildOf(&rect->GetTransform())) return false;
+        if (AnyTargetUnder(rect->Object(), screen)) return false;
+    }
+    return true;
+}
+
 SceneObject* EventSystem::TopmostAt(Vec2 screen) {
-    const uint64_t changes = UiChanges::HitVersion(), layouts = Canvas::Layouts();
+    const uint64_t changes = UiChanges::Version(), moves = UiChanges::MoveCount(), layouts = Canvas::Layouts();
     LastHit& h = lastHit_;
     // A target destroyed since is no answer: the controls are hit again.
     if (h.valid && h.at == screen && h.changes == changes && h.layouts == layouts &&
-        (h.target.Get() || h.target.Raw() == nullptr))
+        (h.target.Get() || h.target.Raw() == nullptr) &&
+        (h.moves == moves || StandsAfterMoves(screen, h.target.Get(), h.moves))) {
+        h.moves = moves;
         return h.target.Get();
+    }
     const auto hits = Canvas::RaycastAll(screen);
     SceneObject* target = hits.empty() ? nullptr : hits.front().object;
-    h = {true, screen, changes, layouts, Ref<SceneObject>(target)};
+    h = {true, screen, changes, moves, layouts, Ref<SceneObject>(target)};
     return target;
 }
 

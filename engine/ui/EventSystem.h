@@ -57,13 +57,16 @@ private:
     // moved or the interface changed since the last answer: a pointer resting over a standing
     // interface costs nothing.
     SceneObject* TopmostAt(Vec2 screen);
+    // Whether the last answer still stands after controls were turned or scaled (an animation):
+    // it does when none of them carries the target or covers the point now.
+    bool StandsAfterMoves(Vec2 screen, const SceneObject* target, uint64_t since) const;
 
     std::map<int, Pointer> pointers_;
     int processedFrame_ = -1;
     struct LastHit {
         bool valid = false;
         Vec2 at{0, 0};
-        uint64_t changes = 0, layouts = 0;
+        uint64_t changes = 0, moves = 0, layouts = 0;
         Ref<SceneObject> target;
     } lastHit_;
 };

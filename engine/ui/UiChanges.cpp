@@ -44,8 +44,33 @@ void UiChanges::Settle() {
         rect->placedPending_ = false;
         layout = layout || rect->MovedByOthers();
     }
+    if (layout) {
+        ++touched_;
+        moves_.clear();
+        movesFrom_ = moved_;
+    } else {
+        ++moved_;
+        // A bar's slot animating is a handful of rectangles; a whole panel sliding in is not
+        // worth listing.
+        constexpr size_t kKept = 256;
+        if (moves_.size() + placed_.size() > kKept) {
+            moves_.clear();
+            movesFrom_ = moved_;
+        } else {
+            for (const Ref<RectTransform>& ref : placed_)
+                if (ref.Get()) moves_.emplace_back(moved_, ref);
+        }
+    }
     placed_.clear();
-    ++(layout ? touched_ : moved_);
+}
+
+bool UiChanges::MovedSince(uint64_t since, std::vector<RectTransform*>& out) {
+    Settle();
+    if (since < movesFrom_) return false;
+    for (const auto& [count, ref] : moves_)
+        if (count > since)
+            if (RectTransform* rect = ref.Get()) out.push_back(rect);
+    return true;
 }
 
 uint64_t UiChanges::Version() {

@@ -47,6 +47,17 @@ public:
     // Called by a rectangle whose transform has changed (by itself or through a parent).
     static void Placed(RectTransform& rect);
 
+    // How many times controls were turned, scaled or carried along without a layout change;
+    // HitVersion is Version plus this.
+    static uint64_t MoveCount() {
+        Settle();
+        return moved_;
+    }
+    // The rectangles so moved since MoveCount read `since`, the layout as it reads now; false
+    // when that is not known (the layout changed since, or too many moved to keep a list). A
+    // pointer's target need not be looked for again when none of them covers the point.
+    static bool MovedSince(uint64_t since, std::vector<RectTransform*>& out);
+
     // Open while the canvases lay out or build their meshes: the rectangles and transforms they
     // write then follow from what changed and are no news of their own.
     class Quiet {
@@ -67,6 +78,10 @@ private:
     static inline uint64_t drawn_ = 0;
     static inline int quiet_ = 0;
     static inline std::vector<Ref<RectTransform>> placed_;
+    // Each rectangle moved without a layout change, with the move count it was counted in; every
+    // move counted after movesFrom_ is in the list.
+    static inline std::vector<std::pair<uint64_t, Ref<RectTransform>>> moves_;
+    static inline uint64_t movesFrom_ = 0;
 };
 
 }  // namespace engine

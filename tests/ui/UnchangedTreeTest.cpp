@@ -210,13 +210,23 @@ TEST_F(UnchangedTreeTest, ChangesTheInterfaceDoesNotShowAreNoNewsForIt) {
     }
 }
 
-TEST_F(UnchangedTreeTest, AControlScaledAwayFromUnderARestingPointerIsLeftOnThatFrame) {
+// An animation turns or scales a few controls on every frame: a resting pointer's target is
+// looked for again only when one of them carries it or covers the point, and then on that frame.
+TEST_F(UnchangedTreeTest, ControlsScaledUnderARestingPointerAreFollowedOnTheFrame) {
     Input::QueueMouseMove({280, 80});
     Frames(2);
     ASSERT_EQ(EventSystem::Current()->HoverTarget(), &cells[2]->Object());
+    const int hits = CountedImage::hitTests;
+    cells[4]->GetTransform().SetLocalScale({0.5f, 0.5f, 1});
+    Frames(1);
+    EXPECT_EQ(EventSystem::Current()->HoverTarget(), &cells[2]->Object());
+    EXPECT_LT(CountedImage::hitTests - hits, static_cast<int>(cells.size())) << "not every control is hit again";
     cells[2]->GetTransform().SetLocalScale({0.5f, 0.5f, 1});
     Frames(1);
-    EXPECT_EQ(EventSystem::Current()->HoverTarget(), nullptr);
+    EXPECT_EQ(EventSystem::Current()->HoverTarget(), nullptr) << "scaled away from under the pointer";
+    cells[1]->GetTransform().SetLocalScale({2, 2, 1});
+    Frames(1);
+    EXPECT_EQ(EventSystem::Current()->HoverTarget(), &cells[1]->Object()) << "scaled to cover the point";
 }
 
 }  // namespace
