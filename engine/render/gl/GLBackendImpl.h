@@ -33,7 +33,7 @@ public:
     void BeginFrame() override;
     void Draw(const DrawFrame& f) override;
     void EndFrame() override;
-    bool ReadScreen(Picture& out) override { return ReadTarget(Final(), out); }
+    bool ReadScreen(Picture& out) override;
 
     bool ReadTexture(const RenderTexture& texture, Picture& out) override;
 
@@ -119,6 +119,7 @@ private:
     std::unordered_map<uint64_t, GpuTexture> textures_;
     std::unordered_map<uint64_t, Target> targets_;
     bool screenDrawn_ = false;
+    bool drawnToWindow_ = false;  // the last picture went straight into the window (EndFrame)
     std::set<std::string> reported_;
     UiGlRenderer ui_;
     GlGpuTimer gpuTimer_;

@@ -1,5 +1,5 @@
 // The end of the frame: the screen view smoothed into the final picture, the interface drawn
-// over it, and the copy to the window.
+// over it, and the copy to the window (or the picture drawn into the window itself).
 #include <algorithm>
 
 #include "engine/core/Screen.h"
@@ -16,12 +16,20 @@ void GLBackend::EndFrame() {
     // yet, and it shows sooner without the smoothing program's first use on a software driver.
     const int w = screenDrawn_ ? Scene().width : std::max(1, Screen::Width());
     const int h = screenDrawn_ ? Scene().height : std::max(1, Screen::Height());
-    if (!EnsureTarget(Final(), w, h, 1, 0, GL_RGBA8, error)) {
-        ReportOnce("screen: " + error);
-        return;
+    // A desktop window of the picture's own size is drawn into directly: no copy of the whole
+    // picture every frame, and on a software driver no copying program to build before the
+    // first frame can show. Otherwise the picture is made in a target of its own and scaled.
+    drawnToWindow_ = !gl::kEmbedded && options_.present && options_.presentWidth == w && options_.presentHeight == h;
+    GLuint picture = 0;
+    if (!drawnToWindow_) {
+        if (!EnsureTarget(Final(), w, h, 1, 0, GL_RGBA8, error)) {
+            ReportOnce("screen: " + error);
+            return;
+        }
+        picture = Final().fbo;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, Final().fbo);
-    glViewport(0, 0, Final().width, Final().height);
+    glBindFramebuffer(GL_FRAMEBUFFER, picture);
+    glViewport(0, 0, w, h);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
@@ -43,12 +51,12 @@ void GLBackend::EndFrame() {
         glClear(GL_COLOR_BUFFER_BIT);
     }
     if (ui_.Ready()) {
-        glBindFramebuffer(GL_FRAMEBUFFER, Final().fbo);
-        glViewport(0, 0, Final().width, Final().height);
-        ui_.RenderFrame(Vec2i(Final().width, Final().height));
+        glBindFramebuffer(GL_FRAMEBUFFER, picture);
+        glViewport(0, 0, w, h);
+        ui_.RenderFrame(Vec2i(w, h));
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (options_.present && options_.presentWidth > 0 && options_.presentHeight > 0) {
+    if (!drawnToWindow_ && options_.present && options_.presentWidth > 0 && options_.presentHeight > 0) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, Final().fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glViewport(0, 0, options_.presentWidth, options_.presentHeight);
