@@ -8,7 +8,8 @@
 //   BM_GameBar/WxH      frames of that level while items keep arriving in the bar, one every
 //                       fourth frame, as while the board is played (their slots' animations
 //                       and sparkles run)
-//   BM_GameLoad/WxH     the level restarted: the frame that builds it and the first frame after
+//   BM_GameLoad/WxH     the level restarted: its teardown, its build and the first frame after
+//   BM_GameLoadNext/WxH the same for the next level after a win
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -44,6 +45,7 @@
 #include "platform/haptics/Haptics.h"
 #include "platform/sdk/Sdk.h"
 #include "services/GameService.h"
+#include "services/GameStorage.h"
 #include "services/SceneService.h"
 #include "services/Storages/Storages.h"
 
@@ -62,7 +64,7 @@ double Median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// A level file of w x h matching blocks, alone in its level list. Boards of the shipped sizes
+// A level of w x h matching blocks, twice in its level list. Boards of the shipped sizes
 // keep every pair apart at the start, as a level does (in each run of four cells of a row, the
 // first with the third and the second with the fourth; 3 x 2 as the first level pairs them);
 // the big boards pair each block with another picked at random anywhere on the board (an odd
@@ -89,7 +91,7 @@ fs::path WriteLevel(int w, int h) {
             cells.pop_back();
         }
     }
-    std::ofstream f(folder / "Level01.json");
+    std::ofstream f(folder / "Level.json");
     f << "{\"Width\": " << w << ", \"Height\": " << h << ", \"Rows\": [";
     for (int y = 0; y < h; ++y) {
         f << (y ? "," : "") << "{\"Columns\": [";
@@ -104,7 +106,11 @@ fs::path WriteLevel(int w, int h) {
     f << "], \"To\": [";
     for (size_t i = 0; i < cells.size(); i += 2) f << (i ? "," : "") << cell(i + 1);
     f << "]}\n";
-    std::ofstream(folder / "levels.json") << "{\"Levels\": [\"Level01.json\"]}\n";
+    f.close();
+    // The same board twice, so that the next level is a level switch of the same size.
+    fs::copy_file(folder / "Level.json", folder / "Level01.json", fs::copy_options::overwrite_existing);
+    fs::rename(folder / "Level.json", folder / "Level02.json");
+    std::ofstream(folder / "levels.json") << "{\"Levels\": [\"Level01.json\", \"Level02.json\"]}\n";
     return folder;
 }
 
@@ -143,7 +149,7 @@ void RegisterGame(const fs::path& levels, int width) {
 bool LevelReady() {
     const auto* scenes = dynamic_cast<SceneService*>(Services::Scene());
     const GameSequence* sequence = GameSequence::Instance.Get();
-    return scenes && !scenes->IsSwitching() && sequence && !sequence->Blocks().empty();
+    return scenes && !scenes->IsSwitching() && sequence && sequence->BoardBuilt();
 }
 
 template <class F>
@@ -252,30 +258,50 @@ void BM_GameBar(benchmark::State& state, int w, int h) {
     NewProcess();
 }
 
-// The restart button of the game screen, taken over and over: each iteration is the switch from
-// the press to the board standing again. Counters: the longest frame of the switch (the one that
-// builds the board), the frame right after it, and a frame at rest for comparison.
-void BM_GameLoad(benchmark::State& state, int w, int h) {
+// A switch of level scenes taken over and over, from the button's press to the board standing
+// whole again: the restart button of the game screen, or the next button after a win (the next
+// of two copies of the level). Counters, medians over the iterations: the longest frame of the
+// switch; the longest frame up to the old level's end (its teardown, under the transition); the
+// longest frame from the new level's scene to its board standing whole (the scene and the
+// board's build); the frame right after that, and a frame at rest for comparison.
+enum class Switch { Restart, Next };
+
+void BM_GameLoad(benchmark::State& state, int w, int h, Switch kind) {
     QuietLog quiet;
     if (!StartLevel(w, h, state)) return;
-    std::vector<double> build, after, rest;
+    std::vector<double> longest, teardown, build, after, rest;
     for (auto _ : state) {
         auto* game = dynamic_cast<GameService*>(Services::Game());
-        game->OnRestartButton();
+        // Held as a handle: the new controller may take the old one's place in memory.
+        const engine::Ref<GameSequence> old = GameSequence::Instance;
+        if (kind == Switch::Restart) {
+            game->OnRestartButton();
+        } else {
+            Tarvo::Storages::Storages::Get<GameStorage>().AdvanceLevel();
+            game->OnNextButton();
+        }
         std::vector<double> frames;
-        int builtAt = -1;
+        int createdAt = -1, builtAt = -1;
         while (frames.size() < 3000) {
             const auto t0 = Clock::now();
             engine::FrameLoop::RunFrame(kStep);
             frames.push_back(Micros(t0, Clock::now()));
-            if (builtAt < 0 && GameSequence::Instance && !GameSequence::Instance->Blocks().empty() &&
-                engine::SceneManager::Get().ActiveScene() &&
-                engine::SceneManager::Get().ActiveScene()->BuildIndex() >= 4)
-                builtAt = static_cast<int>(frames.size()) - 1;
-            if (builtAt >= 0 && static_cast<int>(frames.size()) > builtAt + 1 && LevelReady()) break;
+            const int frame = static_cast<int>(frames.size()) - 1;
+            const GameSequence* now = GameSequence::Instance.Get();
+            if (createdAt < 0 && now && !old) createdAt = frame;
+            if (createdAt >= 0 && builtAt < 0 && now && now->BoardBuilt()) builtAt = frame;
+            if (builtAt >= 0 && frame > builtAt && LevelReady()) break;
         }
         state.PauseTiming();
-        build.push_back(*std::max_element(frames.begin(), frames.end()));
+        const auto top = [&](int from, int to) {
+            double m = 0;
+            for (int i = std::max(from, 0); i < to && i < static_cast<int>(frames.size()); ++i)
+                m = std::max(m, frames[static_cast<size_t>(i)]);
+            return m;
+        };
+        longest.push_back(top(0, static_cast<int>(frames.size())));
+        if (createdAt >= 0) teardown.push_back(top(0, createdAt));
+        if (builtAt >= 0) build.push_back(top(createdAt, builtAt + 1));
         if (builtAt >= 0 && builtAt + 1 < static_cast<int>(frames.size())) after.push_back(frames[static_cast<size_t>(builtAt) + 1]);
         for (int i = 0; i < 20; ++i) {
             const auto t0 = Clock::now();
@@ -285,7 +311,9 @@ void BM_GameLoad(benchmark::State& state, int w, int h) {
         state.ResumeTiming();
     }
     const double r = Median(rest);
-    state.counters["longest_ms"] = Median(build) / 1000;
+    state.counters["longest_ms"] = Median(longest) / 1000;
+    state.counters["teardown_ms"] = Median(teardown) / 1000;
+    state.counters["build_ms"] = Median(build) / 1000;
     state.counters["after_ms"] = Median(after) / 1000;
     state.counters["rest_ms"] = r / 1000;
     state.counters["after_per_rest"] = r > 0 ? Median(after) / r : 0;
@@ -329,11 +357,13 @@ const bool registered = [] {
         benchmark::RegisterBenchmark(("BM_GameBar/" + SizeName(b)).c_str(), BM_GameBar, b.w, b.h)
             ->Unit(benchmark::kMicrosecond)
             ->UseRealTime();
-    for (const Board& b : {Board{8, 5}, Board{20, 20}, Board{50, 50}})
-        benchmark::RegisterBenchmark(("BM_GameLoad/" + SizeName(b)).c_str(), BM_GameLoad, b.w, b.h)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime()
-            ->Iterations(5);
+    for (const auto& [name, kind] : {std::pair{"", Switch::Restart}, std::pair{"Next", Switch::Next}})
+        for (const Board& b : {Board{8, 5}, Board{20, 20}, Board{50, 50}})
+            benchmark::RegisterBenchmark(("BM_GameLoad" + std::string(name) + "/" + SizeName(b)).c_str(), BM_GameLoad,
+                                         b.w, b.h, kind)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->Iterations(5);
     return true;
 }();
 

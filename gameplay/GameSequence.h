@@ -90,6 +90,8 @@ public:
     static const ::GameConfig& GameConfig();
 
     // Read access to what the set-up built.
+    // The board stands whole: every block, pair, link and bar slot of the level is made.
+    bool BoardBuilt() const { return _gameInited; }
     const std::vector<engine::Ref<BlockBase>>& Blocks() const { return _blocks; }
     int LinksCount() const { return _linksCount; }
     int MergesCount() const { return _mergesCount; }
