@@ -69,6 +69,56 @@ void World::DeleteScene(Scene* scene) {
     if (!activeScene_ && !scenes_.empty()) activeScene_ = scenes_.front().get();
 }
 
+namespace {
+
+size_t TreeSize(const SceneObject& o) {
+    size_t n = 1;
+    for (const Transform* c : o.GetTransform().Children()) n += TreeSize(c->Object());
+    return n;
+}
+
+}  // namespace
+
+bool World::DeleteScenePart(Scene* scene, size_t budget) {
+    if (!scene) return true;
+    size_t left = 0;
+    for (const SceneObject* r : scene->roots_) left += TreeSize(*r);
+    if (left <= budget) {
+        DeleteScene(scene);
+        return true;
+    }
+    scene->loaded_ = false;
+    // New objects must not land in a scene on its way out.
+    if (activeScene_ == scene)
+        for (auto& other : scenes_)
+            if (other.get() != scene && other->loaded_) {
+                activeScene_ = other.get();
+                break;
+            }
+    // Whole subtrees that fit what is left of the budget; a subtree too big is taken apart from
+    // its last child, so that each child leaves its parent's list from the end.
+    std::function<void(SceneObject&)> take = [&](SceneObject& o) {
+        const size_t n = TreeSize(o);
+        if (n <= budget) {
+            DestroyImmediate(&o);
+            budget -= n;
+            return;
+        }
+        auto& children = o.GetTransform().children_;
+        while (budget > 0 && !children.empty()) {
+            const size_t before = children.size();
+            take(children.back()->Object());
+            if (children.size() == before) break;  // its last child was only taken apart
+        }
+    };
+    auto roots = scene->roots_;
+    for (SceneObject* r : roots) {
+        if (budget == 0) break;
+        if (r->IsAlive()) take(*r);
+    }
+    return false;
+}
+
 SceneObject* World::Create(const std::string& name, Transform* parent, Scene* scene) {
     auto* o = new SceneObject(name, nullptr);
     ++objectCount_;

@@ -56,6 +56,11 @@ public:
     // Scenes. The scene manager creates and unloads them; the active scene receives new roots.
     Scene* NewScene(const std::string& name, int buildIndex);
     void DeleteScene(Scene* scene);
+    // A share of a scene's teardown: when what is left of it is at most `budget` objects, the
+    // scene is deleted as DeleteScene does and the answer is true. Otherwise the scene counts as
+    // unloaded from now on, and whole subtrees of it of `budget` objects in all are destroyed,
+    // a root's children (from its last) before the root where the root is too big.
+    bool DeleteScenePart(Scene* scene, size_t budget);
     Scene* ActiveScene() const { return activeScene_; }
     void SetActiveScene(Scene* scene) { activeScene_ = scene; }
     const std::vector<std::unique_ptr<Scene>>& Scenes() const { return scenes_; }

@@ -95,9 +95,14 @@ void SceneManager::Tick() {
             if (op->scene_) SceneLoaded.Raise(op->scene_);
         } else {
             Scene* s = op->scene_;
+            // Unloaded at once by someone else meanwhile: nothing is left to tear down.
+            const auto& all = World::Get().Scenes();
+            const bool present = std::any_of(all.begin(), all.end(), [s](const auto& p) { return p.get() == s; });
+            if (present && !World::Get().DeleteScenePart(s, UNLOAD_OBJECTS_PER_FRAME)) continue;
             op->scene_ = nullptr;
             op->done_ = true;
-            UnloadScene(s);
+            // The scene object is gone; listeners get the pointer only to compare it.
+            SceneUnloaded.Raise(s);
         }
     }
     pending_.erase(std::remove_if(pending_.begin(), pending_.end(), [](auto& o) { return o->done_; }),

@@ -2,6 +2,7 @@
 // Scenes by build index: the build list maps each index to a builder that creates the scene's
 // objects, as an editor's scene file would. Loads are additive; asynchronous loads and unloads
 // complete over later frames.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -49,7 +50,12 @@ public:
     Scene* LoadScene(int buildIndex);
     // Starts an additive load that completes over the next frames; null for a bad index.
     std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
-    // Starts an unload that completes at the next frame; null when the scene is not loaded.
+    // An asynchronous unload tears down at most this many objects a frame, so that leaving a big
+    // level costs no frame more than a share of it; a smaller scene goes in one frame.
+    static constexpr size_t UNLOAD_OBJECTS_PER_FRAME = 4096;
+    // Starts an unload that completes at the next frame, or over the frames after it for a scene
+    // of more than UNLOAD_OBJECTS_PER_FRAME objects (not loaded from the first of them, its
+    // objects going a share a frame); null when the scene is not loaded.
     std::shared_ptr<AsyncOperation> UnloadSceneAsync(Scene* scene);
     // Unloads now.
     bool UnloadScene(Scene* scene);

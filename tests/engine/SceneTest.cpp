@@ -90,6 +90,66 @@ TEST_F(SceneTest, AsyncLoadAndUnloadCompleteOverLaterFrames) {
     EXPECT_EQ(g_trace.back(), "unloaded");
 }
 
+// Counts its own teardown, and sees whether its parent outlived it.
+class Piece : public ComponentT<Piece> {
+public:
+    static inline int destroyed = 0;
+    static inline int orphans = 0;
+
+protected:
+    void OnDestroy() override {
+        ++destroyed;
+        if (GetTransform().Parent() && !GetTransform().Parent()->Object().IsAlive()) ++orphans;
+    }
+};
+
+TEST_F(SceneTest, ABigSceneUnloadsAShareAFrameAndIsGoneOnlyAtTheEnd) {
+    auto& sm = SceneManager::Get();
+    constexpr size_t budget = SceneManager::UNLOAD_OBJECTS_PER_FRAME;
+    // A root far past one frame's share, each child with a grandchild, and a small root after it.
+    constexpr int children = static_cast<int>(budget * 5 / 4);
+    sm.AddToBuild({"Big", [](Scene&) {
+                       SceneObject* board = CreateObject("Board");
+                       board->AddComponent<Piece>();
+                       for (int i = 0; i < children; ++i) {
+                           SceneObject* child = CreateObject("Child", &board->GetTransform());
+                           child->AddComponent<Piece>();
+                           CreateObject("Grandchild", &child->GetTransform())->AddComponent<Piece>();
+                       }
+                       CreateObject("Last")->AddComponent<Piece>();
+                   }});
+    const size_t total = 2 * children + 2;
+    sm.Boot(0);
+    Scene* big = sm.LoadScene(5);
+    ASSERT_NE(big, nullptr);
+    sm.SetActiveScene(big);
+    Frames(1);
+    Piece::destroyed = 0;
+    Piece::orphans = 0;
+    g_trace.clear();
+
+    auto unload = sm.UnloadSceneAsync(big);
+    ASSERT_TRUE(unload);
+    std::vector<size_t> gone;  // objects torn down by the end of each frame
+    while (!unload->IsDone() && gone.size() < 20) {
+        Frames(1);
+        gone.push_back(static_cast<size_t>(Piece::destroyed));
+        if (!unload->IsDone()) {
+            EXPECT_EQ(sm.GetSceneByBuildIndex(5), nullptr) << "the scene counts as unloaded from its first share";
+            EXPECT_NE(CreateObject("new")->GetScene(), big) << "nothing new lands in a scene on its way out";
+            EXPECT_TRUE(g_trace.empty()) << "unloaded is told once the scene is gone";
+        }
+    }
+    ASSERT_TRUE(unload->IsDone());
+    EXPECT_EQ(gone.size(), (total + budget - 1) / budget);
+    for (size_t i = 0; i < gone.size(); ++i)
+        EXPECT_LE(gone[i] - (i ? gone[i - 1] : 0), budget) << "frame " << i;
+    EXPECT_EQ(Piece::destroyed, static_cast<int>(total));
+    EXPECT_EQ(Piece::orphans, 0) << "a parent goes after its children";
+    EXPECT_EQ(g_trace, std::vector<std::string>{"unloaded"});
+    for (const auto& scene : World::Get().Scenes()) EXPECT_NE(scene.get(), big);
+}
+
 TEST_F(SceneTest, BadIndicesAreRefusedWithAnError) {
     auto& sm = SceneManager::Get();
     EXPECT_EQ(sm.LoadScene(9), nullptr);
