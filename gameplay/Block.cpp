@@ -105,6 +105,9 @@ void Block::Init(const BlockInitData& data) {
 engine::Routine Block::DelayedInit(Block* connectedBlock, bool isMain) {
     engine::Ref<Block> partner = connectedBlock;
     co_await engine::NextFrame();
+    // A board built over frames wakes all at once: a pair tied early must not run for a gap
+    // that a block still to come will fill.
+    while (BoardCells::Active() && BoardCells::Active()->Building()) co_await engine::NextFrame();
     if (isMain && partner && _distanceJoint2D) {
         _distanceJoint2D->SetConnectedBody(partner->Rigidbody());
         _distanceJoint2D->SetEnabled(true);
@@ -306,6 +309,9 @@ bool Block::CheckConnectToBlock() const {
 }
 
 void Block::OnUpdate() {
+    // While a big board is still being built its pairs wait (DelayedInit): they first ask for
+    // their paths on the frame they wake, as the pairs of a board built on one frame do.
+    if (BoardCells::Active() && BoardCells::Active()->Building()) return;
     Block* partner = _connectedBlock.Get();
     if (!_isMain) ConnectToBlock = partner && partner->ConnectToBlock;
     else if (Merging || (partner && partner->Merging)) ConnectToBlock = true;

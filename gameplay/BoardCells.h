@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/time/Time.h"
 #include "gameplay/GridPosition.h"
 
 class BoardCells {
@@ -24,6 +25,10 @@ public:
     void SetPositionIsBusy(GridPosition gridPosition);
     bool GetWorldPosition(GridPosition gridPosition, engine::Vec3& worldPosition) const;
 
+    // The board is still being built over frames, or was finished over frames on this frame: its
+    // pairs wait, and all wake together on the frame after it stands whole.
+    bool Building() const { return _building || engine::Time::FrameCount() < _wakeFrame; }
+
     // Read access to what the set-up built.
     const GridMap<bool>& SwapPositions() const { return _swapPositions; }
     const std::vector<GridPosition>& GridPositions() const { return _gridPositions; }
@@ -33,6 +38,10 @@ protected:
     // Every cell starts busy: the blocks stand on them.
     void SetCells(std::vector<GridPosition> gridPositions);
     void SetWorldPositions(std::vector<engine::Vec3> worldPositions) { _worldPositions = std::move(worldPositions); }
+    void SetBuilding(bool building) { _building = building; }
+    // A build over frames ends: the pairs of its earlier frames, resumed later in this frame,
+    // must not wake before those of its last.
+    void WakeNextFrame() { _wakeFrame = engine::Time::FrameCount() + 1; }
     // The owner makes its table the active one while its level lives.
     void MakeActive() { _active = this; }
     void ResignActive() {
@@ -47,4 +56,6 @@ private:
     std::vector<engine::Vec3> _worldPositions;
     // Cell -> index into _gridPositions, for the lookups of every released block.
     GridMap<size_t> _cellIndex;
+    bool _building = false;
+    int _wakeFrame = 0;
 };

@@ -137,11 +137,32 @@ bool GameSequence::GetNearSwapPosition(const Block& block, GridPosition& gridPos
 // ---- the set-up ----
 
 void GameSequence::InitGame() {
-    if (_gameInited) {
+    if (_gameInited || Building()) {
         // A second board on top of the first could never be won.
         Debug::LogWarning("GameSequence: InitGame runs once per level; the board is already built");
         return;
     }
+    BeginBuild();
+    SpawnStep(0, GridPositions().size());
+    PairStep(0, GridPositions().size());
+    FinishBuild();
+}
+
+size_t GameSequence::CellCount() const {
+    size_t n = 0;
+    if (_grid)
+        for (const ShapeGridElement& row : _grid->ShapeGrid.Rows)
+            n += static_cast<size_t>(std::count_if(row.Columns.begin(), row.Columns.end(), [](int32_t v) { return v != 0; }));
+    return n;
+}
+
+bool GameSequence::BoardPending() {
+    const GameSequence* s = Instance.Get();
+    if (!s || s->_gameInited || !s->Object().IsActiveInHierarchy()) return false;
+    return s->Building() || s->CellCount() > BUILD_CELLS_PER_FRAME;
+}
+
+void GameSequence::BeginBuild() {
     const ::GameConfig& config = GameConfig();
     if (config.RandomFirstMaterial)
         _currentBlockMaterial = engine::Random::Range(0, static_cast<int>(config.BlockMaterials.size()));
@@ -152,8 +173,44 @@ void GameSequence::InitGame() {
     LevelScaleFactor = ScaleFactorOf(shape);
     SetCells(GetGridPositions(shape));
     SetWorldPositions(GetWorldPositions(GridPositions(), LevelScaleFactor));
-    _blocks = SpawnBlocks(GridPositions(), WorldPositions(), shape);
-    InitBlocks(_blocks, GridPositions(), shape);
+    _blocks.clear();
+    _blocks.reserve(GridPositions().size());
+    // First occurrences, as the lists would be searched from the front.
+    _enableBar = EnableBar();
+    _fromIndex.Clear();
+    _fromIndex.Reserve(shape.From.size());
+    for (size_t k = 0; k < shape.From.size(); ++k) _fromIndex.TryAdd(shape.From[k], k);
+    _blockIndex.Clear();
+    _blockIndex.Reserve(GridPositions().size());
+    for (size_t j = 0; j < GridPositions().size(); ++j) _blockIndex.TryAdd(GridPositions()[j], j);
+    SetBuilding(true);
+}
+
+void GameSequence::SpawnStep(size_t from, size_t to) {
+    const ShapeGrid& shape = _grid ? _grid->ShapeGrid : EmptyShape();
+    to = std::min(to, std::min(GridPositions().size(), WorldPositions().size()));
+    for (size_t i = from; i < to; ++i) {
+        const BlockBase* prefab = GetBlockPrefab(GridPositions()[i], shape);
+        _blocks.emplace_back(prefab ? SpawnBlock(*prefab, WorldPositions()[i]) : nullptr);
+        if (!prefab)
+            // Level files are checked when they load; a shape handed over unchecked keeps its
+            // place in the list so that block i still stands in cell i.
+            Debug::LogError("GameSequence: no block template for cell " + CellText(GridPositions()[i]) + " (value " +
+                            std::to_string(shape.CellValue(GridPositions()[i])) + "); the cell stays empty");
+    }
+}
+
+void GameSequence::PairStep(size_t from, size_t to) {
+    const ShapeGrid& shape = _grid ? _grid->ShapeGrid : EmptyShape();
+    to = std::min({to, GridPositions().size(), _blocks.size()});
+    for (size_t i = from; i < to; ++i) InitCell(_blocks, GridPositions(), i, shape, _fromIndex, _blockIndex);
+}
+
+void GameSequence::FinishBuild() {
+    ColorPairs();
+    _fromIndex.Clear();
+    _blockIndex.Clear();
+    SetBuilding(false);
     _gameInited = true;
     StartRoutine(GameFlow());
 }
@@ -166,88 +223,91 @@ const BlockBase* GameSequence::GetBlockPrefab(GridPosition position, const Shape
     return objects[static_cast<size_t>(v - 1)].Block.GetComponent<BlockBase>();
 }
 
+BlockBase* GameSequence::SpawnBlock(const BlockBase& prefab, Vec3 worldPosition) {
+    engine::Transform* parent = _gridParent ? &_gridParent->GetTransform() : nullptr;
+    // The copy wakes up where it belongs: bodies and colliders are made in place rather than all
+    // at the template's spot and moved out one by one.
+    engine::BuildScope scope;
+    BlockBase* block = engine::Instantiate(prefab, parent);
+    engine::Transform& t = block->GetTransform();
+    t.SetLocalScale(t.LocalScale() * LevelScaleFactor);
+    block->SetPosition({worldPosition.x, worldPosition.y});
+    return block;
+}
+
 std::vector<engine::Ref<BlockBase>> GameSequence::SpawnBlocks(const std::vector<GridPosition>& gridPositions,
                                                               const std::vector<Vec3>& worldPositions,
                                                               const ShapeGrid& grid) {
     std::vector<engine::Ref<BlockBase>> blocks;
     blocks.reserve(worldPositions.size());
-    engine::Transform* parent = _gridParent ? &_gridParent->GetTransform() : nullptr;
     for (size_t i = 0; i < worldPositions.size(); ++i) {
         const BlockBase* prefab = i < gridPositions.size() ? GetBlockPrefab(gridPositions[i], grid) : nullptr;
-        if (!prefab) {
+        blocks.emplace_back(prefab ? SpawnBlock(*prefab, worldPositions[i]) : nullptr);
+        if (!prefab)
             // Level files are checked when they load; a shape handed over unchecked keeps its
             // place in the list so that block i still stands in cell i.
-            Debug::LogError("GameSequence: no block template for cell " + CellText(gridPositions[i]) +
-                               " (value " + std::to_string(grid.CellValue(gridPositions[i])) + "); the cell stays empty");
-            blocks.emplace_back(nullptr);
-            continue;
-        }
-        BlockBase* block;
-        {
-            // The copy wakes up where it belongs: bodies and colliders are made in place rather
-            // than all at the template's spot and moved out one by one.
-            engine::BuildScope scope;
-            block = engine::Instantiate(*prefab, parent);
-            engine::Transform& t = block->GetTransform();
-            t.SetLocalScale(t.LocalScale() * LevelScaleFactor);
-            block->SetPosition({worldPositions[i].x, worldPositions[i].y});
-        }
-        blocks.emplace_back(block);
+            Debug::LogError("GameSequence: no block template for cell " + CellText(gridPositions[i]) + " (value " +
+                            std::to_string(grid.CellValue(gridPositions[i])) + "); the cell stays empty");
     }
     return blocks;
 }
 
 void GameSequence::InitBlocks(const std::vector<engine::Ref<BlockBase>>& blocks,
                               const std::vector<GridPosition>& gridPositions, const ShapeGrid& grid) {
-    const ::GameConfig& config = GameConfig();
-    const bool enableBar = EnableBar();
-    // First occurrences, as the lists would be searched from the front.
+    _enableBar = EnableBar();
     GridMap<size_t> fromIndex;
     fromIndex.Reserve(grid.From.size());
     for (size_t k = 0; k < grid.From.size(); ++k) fromIndex.TryAdd(grid.From[k], k);
     GridMap<size_t> cellIndex;
     cellIndex.Reserve(gridPositions.size());
     for (size_t j = 0; j < gridPositions.size() && j < blocks.size(); ++j) cellIndex.TryAdd(gridPositions[j], j);
+    for (size_t i = 0; i < blocks.size() && i < gridPositions.size(); ++i)
+        InitCell(blocks, gridPositions, i, grid, fromIndex, cellIndex);
+    ColorPairs();
+}
 
-    for (size_t i = 0; i < blocks.size() && i < gridPositions.size(); ++i) {
-        BlockBase* base = blocks[i].Get();
-        if (!base) continue;
-        auto* block = dynamic_cast<Block*>(base);
-        if (!block) {
-            // A death block finds the blocks it rests on among all of them.
-            if (auto* death = dynamic_cast<DeathBlock*>(base)) death->Init(blocks, gridPositions[i]);
-            else base->Init(gridPositions[i]);
-            continue;
-        }
-        const size_t* from = fromIndex.Find(gridPositions[i]);
-        // A partner: initialised together with its main block.
-        if (!from) continue;
-        const size_t k = *from;
-        const BlockData* data = config.SpawnItemsInBlocks ? GetUnusedBlockData() : nullptr;
+void GameSequence::InitCell(const std::vector<engine::Ref<BlockBase>>& blocks,
+                            const std::vector<GridPosition>& gridPositions, size_t i, const ShapeGrid& grid,
+                            const GridMap<size_t>& fromIndex, const GridMap<size_t>& cellIndex) {
+    BlockBase* base = blocks[i].Get();
+    if (!base) return;
+    auto* block = dynamic_cast<Block*>(base);
+    if (!block) {
+        // A death block finds the blocks it rests on among all of them.
+        if (auto* death = dynamic_cast<DeathBlock*>(base)) death->Init(blocks, gridPositions[i]);
+        else base->Init(gridPositions[i]);
+        return;
+    }
+    const size_t* from = fromIndex.Find(gridPositions[i]);
+    // A partner: initialised together with its main block.
+    if (!from) return;
+    const size_t k = *from;
+    const BlockData* data = GameConfig().SpawnItemsInBlocks ? GetUnusedBlockData() : nullptr;
 
-        Block* partner = nullptr;
-        GridPosition partnerCell{0, 0};
-        if (const size_t* j = k < grid.To.size() ? cellIndex.Find(grid.To[k]) : nullptr) {
-            partner = dynamic_cast<Block*>(blocks[*j].Get());
-            partnerCell = gridPositions[*j];
-        }
-        if (!partner) {
-            Debug::LogError("GameSequence: the matching block at " + CellText(gridPositions[i]) +
-                               " has no matching partner; it stays unpaired");
-            block->Init(BlockInitData{nullptr, nullptr, nullptr, gridPositions[i], true});
-            continue;
-        }
-
-        BarItem* bar = nullptr;
-        if (enableBar && data && CreateBarItem) bar = CreateBarItem(data->Icon);
-        const BlockItem* item = data ? data->ItemPrefab.GetComponent<BlockItem>() : nullptr;
-        block->Init(BlockInitData{partner, item, bar, gridPositions[i], true});
-        partner->Init(BlockInitData{block, item, bar, partnerCell, false});
-        block->OnMerge += engine::Bind(this, &GameSequence::OnMergeBlocks);
-        ++_linksCount;
-        CreateLink(*block, *partner);
+    Block* partner = nullptr;
+    GridPosition partnerCell{0, 0};
+    if (const size_t* j = k < grid.To.size() ? cellIndex.Find(grid.To[k]) : nullptr) {
+        partner = dynamic_cast<Block*>(blocks[*j].Get());
+        partnerCell = gridPositions[*j];
+    }
+    if (!partner) {
+        Debug::LogError("GameSequence: the matching block at " + CellText(gridPositions[i]) +
+                        " has no matching partner; it stays unpaired");
+        block->Init(BlockInitData{nullptr, nullptr, nullptr, gridPositions[i], true});
+        return;
     }
 
+    BarItem* bar = nullptr;
+    if (_enableBar && data && CreateBarItem) bar = CreateBarItem(data->Icon);
+    const BlockItem* item = data ? data->ItemPrefab.GetComponent<BlockItem>() : nullptr;
+    block->Init(BlockInitData{partner, item, bar, gridPositions[i], true});
+    partner->Init(BlockInitData{block, item, bar, partnerCell, false});
+    block->OnMerge += engine::Bind(this, &GameSequence::OnMergeBlocks);
+    ++_linksCount;
+    CreateLink(*block, *partner);
+}
+
+void GameSequence::ColorPairs() {
     for (const auto& ref : _blocks) {
         auto* block = dynamic_cast<Block*>(ref.Get());
         if (!block || block->ColorApplied) continue;
@@ -321,7 +381,27 @@ engine::Routine GameSequence::StartSequence() {
     ServicesEvents::OnVictory += engine::Bind(this, &GameSequence::OnGameVictory);
     _victoryHandlerSubscribed = true;
     // A board already built by hand (a tool, a test) is not built twice.
-    if (!_gameInited) InitGame();
+    if (_gameInited || Building()) co_return;
+    const size_t cells = CellCount();
+    if (cells <= BUILD_CELLS_PER_FRAME) {
+        InitGame();
+        co_return;
+    }
+    // A big board: its blocks first, then their pairs, a share of the cells each frame. The
+    // blocks stand still meanwhile (no pair is tied yet), the pairs wait for the whole board
+    // before they wake (Block::DelayedInit), and the input loop starts once it stands whole.
+    BeginBuild();
+    const size_t n = GridPositions().size();
+    for (size_t i = 0; i < n; i += BUILD_CELLS_PER_FRAME) {
+        SpawnStep(i, i + BUILD_CELLS_PER_FRAME);
+        co_await engine::NextFrame();
+    }
+    for (size_t i = 0; i < n; i += BUILD_CELLS_PER_FRAME) {
+        PairStep(i, i + BUILD_CELLS_PER_FRAME);
+        if (i + BUILD_CELLS_PER_FRAME < n) co_await engine::NextFrame();
+    }
+    WakeNextFrame();
+    FinishBuild();
 }
 
 void GameSequence::OnGameVictory() {

@@ -61,7 +61,15 @@ public:
     bool GetNearSwapPosition(const Block& block, GridPosition& gridPosition) const;
 
     // ---- the set-up ----
+    // A board of more cells than this is built over frames, this many cells a frame: first its
+    // blocks, then their pairs (items, links, bar slots), so that no frame of a big level's load
+    // stalls. Every shipped board fits in one frame and is built whole on one frame.
+    static constexpr size_t BUILD_CELLS_PER_FRAME = 256;
+    // The whole board at once (tools and tests build it by hand with this).
     void InitGame();
+    // The level's board is still to be built over frames: the transition keeps the level covered
+    // until it stands whole, and its pairs wake together once it does.
+    static bool BoardPending();
     std::vector<engine::Ref<BlockBase>> SpawnBlocks(const std::vector<GridPosition>& gridPositions,
                                                     const std::vector<engine::Vec3>& worldPositions,
                                                     const ShapeGrid& grid);
@@ -111,6 +119,18 @@ protected:
 private:
     // Two frames after creation: the victory handler, then the board.
     engine::Routine StartSequence();
+    // The board's build in steps: the cells and the lookups, blocks [from, to) spawned, pairs
+    // of cells [from, to) set up, then the colours and the input loop.
+    void BeginBuild();
+    BlockBase* SpawnBlock(const BlockBase& prefab, engine::Vec3 worldPosition);
+    void InitCell(const std::vector<engine::Ref<BlockBase>>& blocks, const std::vector<GridPosition>& gridPositions,
+                  size_t i, const ShapeGrid& grid, const GridMap<size_t>& fromIndex, const GridMap<size_t>& cellIndex);
+    // Each pair without a colour gets the next one, in the order of the blocks.
+    void ColorPairs();
+    void SpawnStep(size_t from, size_t to);
+    void PairStep(size_t from, size_t to);
+    void FinishBuild();
+    size_t CellCount() const;
     // Shows _victoryObjects once, then lets go of the event.
     void OnGameVictory();
 
@@ -123,4 +143,9 @@ private:
     bool _pressCounted = false;
     bool _gameInited = false;
     bool _victoryHandlerSubscribed = false;
+    // The lookups of the pairs' set-up, kept between its steps: the first From entry of each
+    // cell, and each cell's block index.
+    GridMap<size_t> _fromIndex;
+    GridMap<size_t> _blockIndex;
+    bool _enableBar = false;
 };

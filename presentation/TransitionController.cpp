@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/time/Time.h"
+#include "gameplay/GameSequence.h"
 
 void TransitionController::OnCreate() {
     SetImageEnabled(false);
@@ -34,6 +35,9 @@ engine::Routine TransitionController::Show(bool show, float duration) {
         SetImageEnabled(true);
         co_await Fade(1, duration);
     } else {
+        // A big level's board is built over frames behind the cover: the player first sees it
+        // whole, never blocks popping in.
+        while (GameSequence::BoardPending()) co_await engine::NextFrame();
         co_await Fade(0, duration);
         SetImageEnabled(false);
     }

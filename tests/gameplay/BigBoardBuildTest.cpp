@@ -1,0 +1,144 @@
+// A board of more cells than one frame builds goes up over frames: it must end up as the same
+// board a build on one frame makes, its pairs must stay asleep until it stands whole, and the
+// transition must keep it covered until then.
+#include <string>
+#include <tuple>
+
+#include "BoardFixture.h"
+#include "engine/random/Random.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "presentation/BlockItem.h"
+#include "presentation/TransitionController.h"
+
+namespace boardtest {
+namespace {
+
+// Side by side pairs, each free to merge at once: rows of [1 1 1 1], the first cell with the
+// second and the third with the fourth, enough rows to pass one frame's share of cells.
+ShapeGrid FreePairs(int rows) {
+    ShapeGrid g;
+    for (int y = 0; y < rows; ++y) {
+        g.Rows.push_back({{1, 1, 1, 1}});
+        for (int x : {0, 2}) {
+            g.From.push_back({x, y});
+            g.To.push_back({x + 1, y});
+        }
+    }
+    return g;
+}
+
+constexpr int ROWS = static_cast<int>(GameSequence::BUILD_CELLS_PER_FRAME / 4 * 2 + 3);
+
+// What a built board is made of, cell by cell: the partner's cell, the item, the colour and the
+// turn of the block.
+using Cell = std::tuple<GridPosition, std::string, engine::Color, float>;
+
+std::vector<Cell> Describe(const GameSequence& s) {
+    std::vector<Cell> out;
+    for (const auto& ref : s.Blocks()) {
+        const auto* b = dynamic_cast<const Block*>(ref.Get());
+        if (!b) {
+            out.emplace_back(GridPosition{-1, -1}, "", engine::Color{}, 0.0f);
+            continue;
+        }
+        const Block* partner = b->ConnectedBlock();
+        out.emplace_back(partner ? partner->CurrentGridPosition : GridPosition{-1, -1},
+                         b->OriginalItem ? b->OriginalItem->Object().Name() : "",
+                         b->BlockMaterial ? b->BlockMaterial->GetColor(Block::MATERIAL_ALBEDO_COLOR_ID) : engine::Color{},
+                         b->GetTransform().EulerAngles().z);
+    }
+    return out;
+}
+
+class Runner : public engine::ComponentT<Runner> {};
+
+class BigBoardBuildTest : public BoardTest {
+protected:
+    // The level scene as the builder makes it, its board left to the controller's own start.
+    void Load(const ShapeGrid& shape) {
+        engine::SceneManager::Get().SetBuildList({{"Level", [this, shape](engine::Scene&) {
+                                                       auto* cam = engine::CreateObject("Main Camera");
+                                                       cam->GetTransform().SetPosition({0, 0, -10});
+                                                       cam->AddComponent<engine::Camera>()->IsMain = true;
+                                                       gridParent = engine::CreateObject("Grid");
+                                                       auto* level = engine::CreateObject("Level")->AddComponent<LevelGrid>();
+                                                       level->ShapeGrid = shape;
+                                                       sequence = engine::CreateObject("GameSequence")->AddComponent<GameSequence>();
+                                                       sequence->_gridParent = gridParent;
+                                                       sequence->_grid = level;
+                                                   }}});
+        engine::SceneManager::Get().SetActiveScene(engine::SceneManager::Get().LoadScene(0));
+    }
+};
+
+TEST_F(BigBoardBuildTest, ABoardBuiltOverFramesIsTheBoardOfOneFrame) {
+    engine::Random::InitState(7);
+    Build(FreePairs(ROWS));
+    const std::vector<Cell> whole = Describe(*sequence);
+    const int links = sequence->LinksCount();
+    ASSERT_EQ(links, 2 * ROWS);
+
+    SetUp();
+    engine::Random::InitState(7);
+    Load(FreePairs(ROWS));
+    EXPECT_TRUE(GameSequence::BoardPending());
+    const int frames = FramesUntil([this] { return sequence->BoardBuilt(); });
+    ASSERT_GT(frames, 3) << "more than one frame's share of cells is built over several frames";
+    EXPECT_EQ(sequence->LinksCount(), links);
+    EXPECT_EQ(Describe(*sequence), whole);
+    EXPECT_FALSE(GameSequence::BoardPending());
+}
+
+TEST_F(BigBoardBuildTest, PairsWakeTogetherOnceTheBoardStandsWhole) {
+    Load(FreePairs(ROWS));
+    const int frames = FramesUntil([this] {
+        // Until then no pair is tied, looks for its partner or moves, however early it was made.
+        for (const auto& ref : sequence->Blocks())
+            if (const auto* b = dynamic_cast<const Block*>(ref.Get()); b && (b->IsInited() || b->ConnectToBlock))
+                ADD_FAILURE() << "a block woke at " << CellText(b->CurrentGridPosition) << " before the board stood whole";
+        return sequence->BoardBuilt();
+    });
+    ASSERT_GT(frames, 0);
+    EXPECT_EQ(sequence->MergesCount(), 0);
+    Frames(1);
+    for (const auto& ref : sequence->Blocks())
+        EXPECT_TRUE(dynamic_cast<const Block*>(ref.Get())->IsInited()) << "every pair wakes on the frame after";
+    // Free to merge, every pair does.
+    EXPECT_GT(FramesUntil([this] { return sequence->MergesCount() == sequence->LinksCount(); }), 0);
+}
+
+TEST_F(BigBoardBuildTest, TheTransitionKeepsABoardBeingBuiltCovered) {
+    TransitionController* transition = nullptr;
+    {
+        engine::BuildScope scope;
+        engine::SceneObject* canvas = engine::CreateUiObject("Transition");
+        canvas->AddComponent<engine::Canvas>();
+        auto* image = engine::CreateUiObject("Image", &canvas->GetTransform())->AddComponent<engine::Image>();
+        transition = canvas->AddComponent<TransitionController>();
+        transition->TransitionImage = image;
+    }
+    auto* runner = engine::CreateObject("Runner")->AddComponent<Runner>();
+    engine::RoutineHandle cover = runner->StartRoutine(transition->Show(true, 0));
+    Frames(1);
+    ASSERT_FALSE(cover.IsRunning());
+
+    Load(FreePairs(ROWS));
+    engine::RoutineHandle uncover = runner->StartRoutine(transition->Show(false, 0.1f));
+    const int built = FramesUntil([&] {
+        EXPECT_EQ(transition->Alpha(), 1.0f) << "the board is seen only whole";
+        return sequence->BoardBuilt();
+    });
+    ASSERT_GT(built, 0);
+    EXPECT_GT(FramesUntil([&] { return !uncover.IsRunning(); }), 0);
+    EXPECT_EQ(transition->Alpha(), 0.0f);
+
+    // A board of one frame's cells is not waited for: the fade starts at once.
+    SetUp();
+    Load(Shape({{1, 1}}, {{0, 0}}, {{1, 0}}));
+    EXPECT_FALSE(GameSequence::BoardPending());
+}
+
+}  // namespace
+}  // namespace boardtest
