@@ -398,8 +398,10 @@ engine::Routine GameSequence::StartSequence() {
     }
     for (size_t i = 0; i < n; i += BUILD_CELLS_PER_FRAME) {
         PairStep(i, i + BUILD_CELLS_PER_FRAME);
-        if (i + BUILD_CELLS_PER_FRAME < n) co_await engine::NextFrame();
+        co_await engine::NextFrame();
     }
+    // The last pairs' items, links and slots have had their first frame: the frame the board
+    // wakes in carries no first frames of its own.
     WakeNextFrame();
     FinishBuild();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <unordered_set>
 
 #include "engine/log/Log.h"
 
@@ -366,12 +367,14 @@ void World::FlushDestroyed() {
         // Every object of this batch is still allocated here. Free each destroyed subtree once,
         // from its topmost destroyed object.
         std::vector<SceneObject*> roots;
+        std::unordered_set<const SceneObject*> seen;
         for (auto& ref : objs) {
             SceneObject* o = ref.Raw();
             if (!o || !o->destroying_) continue;
             Transform* p = o->transform_.parent_;
             if (p && p->Object().destroying_) continue;
-            if (std::find(roots.begin(), roots.end(), o) == roots.end()) roots.push_back(o);
+            // A batch may hold thousands (a level's bar slots): no search of the list per object.
+            if (seen.insert(o).second) roots.push_back(o);
         }
         for (SceneObject* o : roots) DeleteTree(o);
     }
