@@ -250,11 +250,13 @@ void BM_TypicalLevelFrameBusyThreadBeside(benchmark::State& state) {
 BENCHMARK(BM_TypicalLevelFrameBusyThreadBeside)->Arg(100)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(2.0);
 
 // A resting board of n x n randomly linked blocks: one frame of one physics step, every main
-// block's three connection rays included.
+// block's connection test included (standing still, it keeps its last answer).
 void BM_BoardFrame(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     Play(RandomlyLinked(n, 5));
     for (auto _ : state) engine::FrameLoop::RunFrame(kStep);
+    // Blocks per second: the two sizes compare per block.
+    state.SetItemsProcessed(state.iterations() * n * n);
     engine::ResetEngine();
 }
 BENCHMARK(BM_BoardFrame)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -271,6 +273,22 @@ void BM_BoardPhysicsOnly(benchmark::State& state) {
     engine::ResetEngine();
 }
 BENCHMARK(BM_BoardPhysicsOnly)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Only the physics step of every world on the same resting board, with no ray: what a frame
+// costs before the game does anything. Items per second are blocks, so that boards of two sizes
+// compare per block (the worlds walk every body and contact, asleep or not).
+void BM_BoardStepOnly(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Play(RandomlyLinked(n, 5));
+    for (auto _ : state)
+        for (const auto& system : engine::World::Get().Systems()) {
+            system->Simulate(static_cast<float>(kStep));
+            system->AfterSimulate();
+        }
+    state.SetItemsProcessed(state.iterations() * n * n);
+    engine::ResetEngine();
+}
+BENCHMARK(BM_BoardStepOnly)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The frame and its physics taken turn about on the same board, each timed on its own, so that
 // both meet the caches as the other one leaves them. Counters: the medians and their ratio.
