@@ -4,9 +4,11 @@
 //   callbacks; routines; late callbacks; rendering; end-of-frame waits; deferred destroys.
 //
 // This folder: FrameLoop (that order, and resetting the engine between runs), Runner (headless
-// and windowed runs from the command line's options), Window (the SDL window, the hidden GL
-// context of headless screenshots, and screenshots), Script (timed input read from a file) and
-// Profiler (named samplers per frame).
+// and windowed runs from the command line's options), Window (the window run: Window.cpp opens
+// the window and steps its frames, WindowEvents.cpp its sizes and SDL's events, GlContext.cpp the
+// GL contexts including the hidden one of headless screenshots, Screenshot.cpp the screenshots;
+// internal/ holds what they share), Script (timed input read from a file) and Profiler (named
+// samplers per frame).
 #include <functional>
 
 namespace engine {

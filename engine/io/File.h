@@ -7,8 +7,8 @@
 // blocks (a FIFO is refused, not waited on), and every error names the file.
 //
 // This folder is the engine's one piece that the platform stand-ins use too: it depends on
-// nothing. File (bounded reads, appends, checked writes) and JsonDepth (the nesting guard run
-// before any JSON text is parsed).
+// nothing. File (bounded reads, appends, checked writes), JsonDepth (the nesting guard run
+// before any JSON text is parsed) and ErrorText (how file errors name a path and a cause).
 #include <cstddef>
 #include <filesystem>
 #include <string>
