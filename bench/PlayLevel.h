@@ -119,7 +119,10 @@ inline GameSequence* Play(const ShapeGrid& shape, const PlayOptions& options = {
                                                }}});
     engine::SceneManager::Get().SetActiveScene(engine::SceneManager::Get().LoadScene(0));
     if (options.announceLoad) ServicesEvents::SceneLoaded();
-    for (int i = 0; i < 5; ++i) engine::FrameLoop::RunFrame(kStep);  // the start routine builds the board
+    // The start routine builds the board (a big one over several frames); then a few frames for
+    // its pairs to wake and settle, as a board built on one frame had.
+    for (int i = 0; i < 1000 && sequence && !sequence->BoardBuilt(); ++i) engine::FrameLoop::RunFrame(kStep);
+    for (int i = 0; i < 5; ++i) engine::FrameLoop::RunFrame(kStep);
     return sequence;
 }
 
