@@ -54,24 +54,7 @@ std::vector<Cell> Describe(const GameSequence& s) {
 
 class Runner : public engine::ComponentT<Runner> {};
 
-class BigBoardBuildTest : public BoardTest {
-protected:
-    // The level scene as the builder makes it, its board left to the controller's own start.
-    void Load(const ShapeGrid& shape) {
-        engine::SceneManager::Get().SetBuildList({{"Level", [this, shape](engine::Scene&) {
-                                                       auto* cam = engine::CreateObject("Main Camera");
-                                                       cam->GetTransform().SetPosition({0, 0, -10});
-                                                       cam->AddComponent<engine::Camera>()->IsMain = true;
-                                                       gridParent = engine::CreateObject("Grid");
-                                                       auto* level = engine::CreateObject("Level")->AddComponent<LevelGrid>();
-                                                       level->ShapeGrid = shape;
-                                                       sequence = engine::CreateObject("GameSequence")->AddComponent<GameSequence>();
-                                                       sequence->_gridParent = gridParent;
-                                                       sequence->_grid = level;
-                                                   }}});
-        engine::SceneManager::Get().SetActiveScene(engine::SceneManager::Get().LoadScene(0));
-    }
-};
+using BigBoardBuildTest = BoardTest;
 
 TEST_F(BigBoardBuildTest, ABoardBuiltOverFramesIsTheBoardOfOneFrame) {
     engine::Random::InitState(7);

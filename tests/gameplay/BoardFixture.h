@@ -114,6 +114,13 @@ protected:
     // The level scene: camera, grid parent, LevelGrid and controller, built as a scene builder
     // would, then the board set up at once.
     GameSequence* Build(const ShapeGrid& shape, engine::Vec3 cameraPosition = {0, 0, -10}) {
+        Load(shape, cameraPosition);
+        sequence->InitGame();
+        return sequence;
+    }
+
+    // The same scene with its board left to the controller's own start, as in the game.
+    void Load(const ShapeGrid& shape, engine::Vec3 cameraPosition = {0, 0, -10}) {
         engine::SceneManager::Get().SetBuildList({{"Level", [this, shape, cameraPosition](engine::Scene&) {
                                                        auto* cam = engine::CreateObject("Main Camera");
                                                        cam->GetTransform().SetPosition(cameraPosition);
@@ -127,8 +134,6 @@ protected:
                                                    }}});
         engine::Scene* scene = engine::SceneManager::Get().LoadScene(0);
         engine::SceneManager::Get().SetActiveScene(scene);
-        sequence->InitGame();
-        return sequence;
     }
 
     // The block standing in a cell, as built.
