@@ -63,13 +63,14 @@ struct Session {
                                                        note = services->AddComponent<VictoryNote>();
                                                    }}});
         engine::SceneManager::Get().SetActiveScene(engine::SceneManager::Get().LoadScene(0));
-        // The board is built by the level's start routine, and its blocks take one frame more.
+        // The board is built by the level's start routine (a big one over frames), and its
+        // blocks take one frame more.
         for (int i = 0; i < 120; ++i) {
             Step();
             sequence = GameSequence::Instance.Get();
-            if (sequence && !sequence->Blocks().empty() && i > 20) break;
+            if (sequence && sequence->BoardBuilt() && i > 20) break;
         }
-        if (!sequence || sequence->Blocks().empty() || sequence->GridPositions().empty()) {
+        if (!sequence || !sequence->BoardBuilt() || sequence->Blocks().empty() || sequence->GridPositions().empty()) {
             error = file.filename().string() + ": the level built no board";
             return false;
         }
