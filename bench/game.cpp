@@ -230,7 +230,8 @@ void BM_GameFrame(benchmark::State& state, int w, int h) {
     NewProcess();
 }
 
-// The mean, not the median: the frame an item arrives in is the one that costs.
+// Per frame over each cycle of four (the frame an item arrives in is the one that costs), the
+// median of the cycles: a cycle the shared machine took the processor away in is left aside.
 void BM_GameBar(benchmark::State& state, int w, int h) {
     QuietLog quiet;
     if (!StartLevel(w, h, state)) return;
@@ -241,7 +242,8 @@ void BM_GameBar(benchmark::State& state, int w, int h) {
         return;
     }
     const auto& slots = game->BarItems();
-    double total = 0;
+    std::vector<double> cycles;
+    double cycle = 0;
     size_t frames = 0, next = 0;
     const uint64_t layouts = engine::Canvas::Layouts();
     for (auto _ : state) {
@@ -249,10 +251,13 @@ void BM_GameBar(benchmark::State& state, int w, int h) {
         if (frames % 4 == 0)
             if (BarItem* slot = slots[next++ % slots.size()].Get()) slot->Activate();
         engine::FrameLoop::RunFrame(kStep);
-        total += Micros(t0, Clock::now());
-        ++frames;
+        cycle += Micros(t0, Clock::now());
+        if (++frames % 4 == 0) {
+            cycles.push_back(cycle / 4);
+            cycle = 0;
+        }
     }
-    state.counters["frame_us"] = frames ? total / static_cast<double>(frames) : 0;
+    state.counters["frame_us"] = Median(cycles);
     state.counters["layouts"] = benchmark::Counter(static_cast<double>(engine::Canvas::Layouts() - layouts),
                                                    benchmark::Counter::kAvgIterations);
     NewProcess();
