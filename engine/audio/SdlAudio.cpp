@@ -92,6 +92,14 @@ struct Command {
     Mix_Chunk* chunk = nullptr;
 };
 
+#ifdef __EMSCRIPTEN__
+// The browser build has no threads: a clip's first play decodes it on the game thread instead
+// (the page's clips are small and already in memory). SDL mixes on the page's thread there too.
+constexpr bool kDecodingThread = false;
+#else
+constexpr bool kDecodingThread = true;
+#endif
+
 class SdlAudioBackend;
 SdlAudioBackend* g_open = nullptr;  // SDL_mixer's channel-finished callback takes no user data
 
@@ -101,7 +109,7 @@ public:
         // Before the callbacks are set, nothing runs on the audio thread but SDL_mixer's own mix.
         channels_ = Mix_AllocateChannels(kFirstChannels);
         owner_.assign(static_cast<size_t>(channels_), 0);
-        decoder_ = std::thread([this] { DecodeLoop(); });
+        if (kDecodingThread) decoder_ = std::thread([this] { DecodeLoop(); });
         g_open = this;
         // Both are set under SDL's device lock by SDL_mixer itself.
         Mix_SetPostMix(&SdlAudioBackend::AfterMix, this);
@@ -113,7 +121,7 @@ public:
             closing_ = true;
         }
         decodeWake_.notify_one();
-        decoder_.join();
+        if (decoder_.joinable()) decoder_.join();
         Mix_SetPostMix(nullptr, nullptr);
         Mix_ChannelFinished(nullptr);
         g_open = nullptr;
@@ -140,11 +148,19 @@ public:
         // First play of the clip: it sounds once the decoding thread has it.
         auto& waiting = waiting_[clip.Serial()];
         if (waiting.empty()) {
-            {
+            Request request{clip.Serial(), clip.Path(), clip.Length()};
+            if (kDecodingThread) {
+                {
+                    std::lock_guard lock(decodeMutex_);
+                    requests_.push_back(std::move(request));
+                }
+                decodeWake_.notify_one();
+            } else {
+                std::string warning;
+                Mix_Chunk* chunk = Decode(request, warning);
                 std::lock_guard lock(decodeMutex_);
-                requests_.push_back({clip.Serial(), clip.Path(), clip.Length()});
+                decoded_.push_back({request.serial, chunk, std::move(warning)});
             }
-            decodeWake_.notify_one();
         }
         waiting.push_back({voice, gain, loop});
         live_.insert(voice);
