@@ -259,7 +259,9 @@ int RunGame(const RunOptions& options, const InputScript* script, const std::fun
     if (options.headless) return RunWithoutWindow(options, script, afterFrame);
 
     std::string error;
-    Window w;
+    // Not on the stack: in the browser the frame loop outlives this call, which the page leaves
+    // by unwinding (see RunInWindow), and the stack it leaves is used again by every frame after.
+    static Window w;
     if (!InitVideo(error) || !DriverShowsWindows(SDL_GetCurrentVideoDriver())) {
         std::fprintf(stderr, "tether: no display here (%s); running headless instead\n",
                      error.empty() ? (std::string("video driver \"") + SDL_GetCurrentVideoDriver() + "\"").c_str()
