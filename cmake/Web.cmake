@@ -7,22 +7,43 @@ file(GLOB_RECURSE TETHER_WEB_DATA CONFIGURE_DEPENDS
      ${PROJECT_SOURCE_DIR}/content/resources/* ${PROJECT_SOURCE_DIR}/content/levels/*)
 # The packaged fonts hold only the characters the game's texts use (see web/subset-font.py): the
 # whole of DejaVu Sans would be most of the download. Made again when a text changes. Only the
-# bold face, which the game's labels use: text asking for the regular one is drawn bold.
-file(GLOB TETHER_WEB_TEXTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/resources/Tarvo/Localisation/Data/*.json)
+# bold face, which the game's labels use: text asking for the regular one is drawn bold. The
+# Japanese, Korean and Chinese texts ask for their own faces of Noto Sans CJK Bold (see
+# "Localisation Fonts.json"), each cut to its language's characters; the Japanese face also takes
+# the CJK characters of the other texts, as the face the others fall back to.
+set(_texts ${PROJECT_SOURCE_DIR}/content/resources/Tarvo/Localisation/Data)
+file(GLOB TETHER_WEB_TEXTS CONFIGURE_DEPENDS ${_texts}/*.json)
+set(_cjk_texts ${_texts}/Japanese.json ${_texts}/Korean.json ${_texts}/ChineseSimplified.json
+               ${_texts}/ChineseTraditional.json)
+set(_other_texts ${TETHER_WEB_TEXTS})
+list(REMOVE_ITEM _other_texts ${_cjk_texts})
 set(TETHER_WEB_FONT_DIR "/usr/share/fonts/truetype/dejavu" CACHE PATH "where DejaVuSans*.ttf are (fonts-dejavu-core)")
+set(TETHER_WEB_CJK_FONT "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc" CACHE FILEPATH
+    "the CJK faces' collection (fonts-noto-cjk)")
 set(TETHER_WEB_FONTS "")
-foreach(font DejaVuSans-Bold)
-  if(NOT EXISTS "${TETHER_WEB_FONT_DIR}/${font}.ttf")
-    message(FATAL_ERROR "${TETHER_WEB_FONT_DIR}/${font}.ttf is missing (Debian's fonts-dejavu-core has it)")
+# tether_web_font(SOURCE OUT-NAME TEXTS texts... [OPTIONS subset-font.py options...])
+function(tether_web_font source out)
+  cmake_parse_arguments(ARG "" "" "TEXTS;OPTIONS" ${ARGN})
+  if(NOT EXISTS "${source}")
+    message(FATAL_ERROR "${source} is missing (Debian's fonts-dejavu-core and fonts-noto-cjk have the fonts)")
   endif()
-  add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/fonts/${font}.ttf
+  add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/fonts/${out}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/fonts
-    COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/web/subset-font.py ${TETHER_WEB_FONT_DIR}/${font}.ttf
-            ${CMAKE_CURRENT_BINARY_DIR}/fonts/${font}.ttf ${TETHER_WEB_TEXTS}
-    DEPENDS ${PROJECT_SOURCE_DIR}/web/subset-font.py ${TETHER_WEB_TEXTS} ${TETHER_WEB_FONT_DIR}/${font}.ttf
-    COMMENT "Packaging the characters of ${font} the texts use" VERBATIM)
-  list(APPEND TETHER_WEB_FONTS ${CMAKE_CURRENT_BINARY_DIR}/fonts/${font}.ttf)
-endforeach()
+    COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/web/subset-font.py ${ARG_OPTIONS} ${source}
+            ${CMAKE_CURRENT_BINARY_DIR}/fonts/${out} ${ARG_TEXTS}
+    DEPENDS ${PROJECT_SOURCE_DIR}/web/subset-font.py ${ARG_TEXTS} ${source}
+    COMMENT "Packaging the characters of ${out} the texts use" VERBATIM)
+  set(TETHER_WEB_FONTS ${TETHER_WEB_FONTS} ${CMAKE_CURRENT_BINARY_DIR}/fonts/${out} PARENT_SCOPE)
+endfunction()
+tether_web_font(${TETHER_WEB_FONT_DIR}/DejaVuSans-Bold.ttf DejaVuSans-Bold.ttf TEXTS ${TETHER_WEB_TEXTS})
+# The collection's faces in its own order: JP, KR, SC, TC.
+tether_web_font(${TETHER_WEB_CJK_FONT} NotoSansCJKjp-Bold.otf TEXTS ${_texts}/Japanese.json ${_other_texts}
+                OPTIONS --cjk --font-number 0)
+tether_web_font(${TETHER_WEB_CJK_FONT} NotoSansCJKkr-Bold.otf TEXTS ${_texts}/Korean.json OPTIONS --cjk --font-number 1)
+tether_web_font(${TETHER_WEB_CJK_FONT} NotoSansCJKsc-Bold.otf TEXTS ${_texts}/ChineseSimplified.json
+                OPTIONS --cjk --font-number 2)
+tether_web_font(${TETHER_WEB_CJK_FONT} NotoSansCJKtc-Bold.otf TEXTS ${_texts}/ChineseTraditional.json
+                OPTIONS --cjk --font-number 3)
 add_custom_target(tether_web_fonts DEPENDS ${TETHER_WEB_FONTS})
 add_dependencies(tether tether_web_fonts)
 set(TETHER_WEB_SHELL ${PROJECT_SOURCE_DIR}/web/tether-pre.js ${PROJECT_SOURCE_DIR}/web/remote-config.json)

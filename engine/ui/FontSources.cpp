@@ -28,9 +28,15 @@ struct Packaged {
     bool bold;
     const char* path;
 };
-constexpr std::array<Packaged, 2> kPackaged = {{
+constexpr std::array<Packaged, 6> kPackaged = {{
     {"DejaVu Sans", true, "/fonts/DejaVuSans-Bold.ttf"},
     {"DejaVu Sans", false, "/fonts/DejaVuSans.ttf"},
+    // Each holds only its language's CJK characters (cmake/Web.cmake); the Japanese face, first,
+    // is the one other texts fall back to, as fontconfig's first choice on the desktop.
+    {"Noto Sans CJK JP", true, "/fonts/NotoSansCJKjp-Bold.otf"},
+    {"Noto Sans CJK KR", true, "/fonts/NotoSansCJKkr-Bold.otf"},
+    {"Noto Sans CJK SC", true, "/fonts/NotoSansCJKsc-Bold.otf"},
+    {"Noto Sans CJK TC", true, "/fonts/NotoSansCJKtc-Bold.otf"},
 }};
 
 bool Exists(const char* path) {
