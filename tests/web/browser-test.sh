@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The browser build in a real browser: headless Chromium loads build/web from a local server, a
 # scripted input in the page address wins level 1, the console shows the completion, the
-# screenshot shows the game, and a reload continues at level 2 from the browser's storage. Bad
+# screenshot shows the game, and a reload continues at level 2 from the browser's storage. The
+# same touches as a finger's touch events win it too; a page in Japanese draws its texts. Bad
 # input (a malformed script in the address, storage or audio refused) is named in the console
 # while the game plays on. The download's size is checked; the time to the first frame printed.
 #   tests/web/browser-test.sh        (builds build/web first when needed)
@@ -18,7 +19,14 @@ scripts/build-web
 web="$root/build/web"
 work="$(mktemp -d)"
 server=""
-cleanup() { if [[ -n "$server" ]]; then kill "$server" 2>/dev/null || true; fi; rm -rf "$work"; }
+# BROWSER_TEST_SHOTS=DIR keeps the screenshots and console logs there, to look at.
+cleanup() {
+  if [[ -n "$server" ]]; then kill "$server" 2>/dev/null || true; fi
+  if [[ -n "${BROWSER_TEST_SHOTS:-}" ]]; then
+    mkdir -p "$BROWSER_TEST_SHOTS" && (cd "$work" && find . \( -name '*.png' -o -name console.log \) -exec cp --parents {} "$BROWSER_TEST_SHOTS" \;) || true
+  fi
+  rm -rf "$work"
+}
 trap cleanup EXIT
 
 # What a player downloads, plain and as a server would compress it.
@@ -67,6 +75,18 @@ for shot in won level2 landscape; do
   python3 tests/web/png_check.py "$work/play/$shot.png" || fail "the screenshot \"$shot\" is not the game"
 done
 
+# A finger: the same timeline of touches as DevTools touch events on the page, as a phone's
+# browser gives them, wins level 1.
+browse touch "$page" \
+  'wait:Progress trace: level 1 set up@120' sleep:1 touch:tests/services/data/Level01-win.json \
+  'wait:Log: Analytics: Complete@120' absent:uncaught
+
+# A page in Japanese draws its texts with the packaged CJK face the texts ask for.
+browse japanese "$page" \
+  "inject:Object.defineProperty(navigator, 'languages', {get: () => ['ja-JP']});" \
+  'wait:Progress trace: level 1 set up@120' sleep:2 shot:japanese 'absent:was not found'
+python3 tests/web/png_check.py "$work/japanese/japanese.png" || fail "the screenshot \"japanese\" is not the game"
+
 # Bad input: each is named in the console and level 1 is set up all the same.
 browse notjson "$page?script=$(quote '{"events":[')" \
   'wait:the script in the page address is not JSON@120' 'wait:Progress trace: level 1 set up@120'
@@ -82,4 +102,4 @@ browse storagefull "$page?script=$script" \
   "inject:IDBObjectStore.prototype.put = function () { throw new DOMException('full', 'QuotaExceededError'); };" \
   'wait:Log: Analytics: Complete@240' "wait:saving progress to the browser's storage failed@60" \
   sleep:2 absent:uncaught
-echo "browser-test: level 1 won in the browser, progress kept over a reload, bad input named in the console"
+echo "browser-test: level 1 won in the browser by script and by touch, progress kept over a reload, Japanese drawn, bad input named in the console"

@@ -16,6 +16,9 @@ Steps, run in order (a failing step ends the run with status 1 and the page's co
     inject:JS             run JS in every page loaded from now on, before its own scripts
     size:WxH[@SCALE]      give the page another size and pixel ratio
     eval:JS               evaluate JS in the page and write its value to the console log
+    touch:FILE            play the touches of a --script timeline (FILE) as a finger on the page would:
+                          DevTools touch events, paced by the page's own frame count, the first
+                          event now, positions turned from the game's pixels into the page's
 Every console line is written to OUT-DIR/console.log as it arrives."""
 import base64
 import json
@@ -145,6 +148,35 @@ class Browser:
         with open(path, "wb") as f:
             f.write(base64.b64decode(data))
 
+    def evaluate(self, expression):
+        return self.call("Runtime.evaluate", expression=expression, returnByValue=True).get("result", {}).get("value")
+
+    def play_touches(self, path, timeout=120):
+        with open(path) as f:
+            events = [e for e in json.load(f)["events"] if "touch" in e]
+        if not events:
+            raise RuntimeError(f"{path}: no touch events")
+        # The game counts pixels from the bottom-left of its drawable; the page from the top-left
+        # in CSS pixels.
+        height, ratio = self.evaluate("[window.innerHeight, window.devicePixelRatio]")
+        frame = "Browser.mainLoop.currentFrameNumber"
+        start, first = self.evaluate(frame), events[0]["frame"]
+        deadline = time.monotonic() + timeout
+        down = {}
+        kinds = {"began": "touchStart", "moved": "touchMove", "ended": "touchEnd", "cancelled": "touchCancel"}
+        for e in events:
+            while self.evaluate(frame) < start + e["frame"] - first:
+                if time.monotonic() > deadline:
+                    raise RuntimeError(f"{path}: the page's frames stopped before its touches were played")
+                time.sleep(0.004)
+            point = {"x": e["x"] / ratio, "y": height - e["y"] / ratio, "id": e["id"]}
+            if e["touch"] in ("ended", "cancelled"):
+                down.pop(e["id"], None)
+            else:
+                down[e["id"]] = point
+            self.call("Input.dispatchTouchEvent", type=kinds[e["touch"]], touchPoints=list(down.values()))
+        self.note(f"touch: {len(events)} touch events of {path} played")
+
     def close(self):
         try:
             self.send("Browser.close", {})
@@ -192,6 +224,8 @@ def main():
             elif kind == "eval":
                 result = browser.call("Runtime.evaluate", expression=arg, returnByValue=True)
                 browser.note(f"eval: {arg} = {result.get('result', {}).get('value')}")
+            elif kind == "touch":
+                browser.play_touches(arg)
             elif kind == "reload":
                 browser.reload()
             elif kind == "goto":
