@@ -27,8 +27,20 @@ struct Physics3DWorld::LayerFilter : btOverlapFilterCallback {
     }
 };
 
+namespace {
+// Bullet's default pools hold 4,096 contact manifolds and as many collision algorithms, 4 MB
+// taken at start whether used or not. The flying items meet a few dozen bodies at most; a pool
+// that runs out hands further ones from the heap, so a busier scene only allocates more.
+btDefaultCollisionConstructionInfo SmallPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 128;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 128;
+    return info;
+}
+}  // namespace
+
 Physics3DWorld::Physics3DWorld()
-    : config_(std::make_unique<btDefaultCollisionConfiguration>()),
+    : config_(std::make_unique<btDefaultCollisionConfiguration>(SmallPools())),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
