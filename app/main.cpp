@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/MemoryReport.h"
 #include "app/StartupTrace.h"
 #include "content/Build.h"
 #include "content/LevelScene.h"
@@ -402,8 +403,10 @@ int main(int argc, char** argv) {
         levelScripts->Attach();
     }
     const bool untilStartup = options.Has("until-startup");
+    int framesRun = 0;
     const int status = engine::RunGame(options, options.script.empty() ? nullptr : &script, [&] {
         trace.AfterFrame();
+        if (options.frames > 0 && ++framesRun == options.frames) app::LogMemory();
         if (autoWinner) autoWinner->AfterFrame(progress);
         if (levelScripts) levelScripts->AfterFrame(progress);
         if (untilLevel && progress.setUps > 0 && progress.lastLevel == *untilLevel) return true;

@@ -15,6 +15,7 @@
 #include "engine/app/Profiler.h"
 #include "engine/app/Window.h"
 #include "engine/core/Screen.h"
+#include "engine/render/Backend.h"
 #include "engine/render/RenderWorld.h"
 
 namespace {
@@ -65,6 +66,13 @@ void RenderBoard(benchmark::State& state, int columns, int rows, bool gl) {
     state.counters["triangles"] = static_cast<double>(stats.triangles);
     state.counters["blocks"] = static_cast<double>(board.blocks.size());
     state.counters["links"] = static_cast<double>(board.links.size());
+    // What the GL rows leave in the driver's memory, in KiB (sizes, not times: a change shows
+    // the same on every machine).
+    const engine::render_detail::GpuMemory gpu = engine::RenderWorld::Get().Backend().Memory();
+    state.counters["gpu_textures_kib"] = static_cast<double>(gpu.textures) / 1024;
+    state.counters["gpu_meshes_kib"] = static_cast<double>(gpu.meshes) / 1024;
+    state.counters["gpu_targets_kib"] = static_cast<double>(gpu.targets) / 1024;
+    state.counters["gpu_interface_kib"] = static_cast<double>(gpu.interface) / 1024;
     engine::ResetEngine();
     renderer.reset();
 }

@@ -20,18 +20,31 @@ float RoundedRect(Vec2 p, Vec2 half, float r) {
 
 float Coverage(float distance, float pixel) { return std::clamp(0.5f - distance / pixel, 0.0f, 1.0f); }
 
-// Fills a picture from a function of the point in [-1, 1]^2 (y up) and the size of a pixel.
-std::shared_ptr<Texture2D> Paint(int w, int h, const std::function<Color(Vec2, float)>& f) {
+// A picture drawn by `draw` into a clear one of w x h, which can draw it again: once on the GPU,
+// its pixels need not stay in memory (a new GL context has them drawn afresh).
+std::shared_ptr<Texture2D> Painted(int w, int h, std::function<void(Texture2D&)> draw) {
     auto t = std::make_shared<Texture2D>(w, h, Color::Clear());
-    const float pixel = 2.0f / static_cast<float>(w);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            // Rows run from the top.
-            const Vec2 p((static_cast<float>(x) + 0.5f) / w * 2 - 1, 1 - (static_cast<float>(y) + 0.5f) / h * 2);
-            t->SetPixel(x, y, f(p, pixel));
-        }
+    draw(*t);
     t->Apply();
+    t->SetSource([w, h, draw] {
+        Texture2D again(w, h, Color::Clear());
+        draw(again);
+        return again.Pixels();
+    });
     return t;
+}
+
+// Fills a picture from a function of the point in [-1, 1]^2 (y up) and the size of a pixel.
+std::shared_ptr<Texture2D> Paint(int w, int h, std::function<Color(Vec2, float)> f) {
+    return Painted(w, h, [w, h, f](Texture2D& t) {
+        const float pixel = 2.0f / static_cast<float>(w);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                // Rows run from the top.
+                const Vec2 p((static_cast<float>(x) + 0.5f) / w * 2 - 1, 1 - (static_cast<float>(y) + 0.5f) / h * 2);
+                t.SetPixel(x, y, f(p, pixel));
+            }
+    });
 }
 
 Color Over(const Color& under, const Color& top, float a) {
@@ -88,21 +101,18 @@ Color BlockSpritePixel(BlockKind kind, Vec2 p, float px) {
 }  // namespace
 
 std::shared_ptr<Texture2D> BlockSprites() {
-    static std::shared_ptr<Texture2D> atlas = [] {
+    static std::shared_ptr<Texture2D> atlas = Painted(128, 128, [](Texture2D& t) {
         // Quadrants of 64 pixels, in the order of the kinds, the first at the bottom left.
-        auto t = std::make_shared<Texture2D>(128, 128, Color::Clear());
         for (int k = 0; k < 4; ++k) {
             const int ox = (k % 2) * 64, oy = (k / 2) * 64;
             for (int y = 0; y < 64; ++y)
                 for (int x = 0; x < 64; ++x) {
                     const Vec2 p((static_cast<float>(x) + 0.5f) / 64 * 2 - 1, (static_cast<float>(y) + 0.5f) / 64 * 2 - 1);
                     // Rows run from the top; the quadrant's v runs from the bottom.
-                    t->SetPixel(ox + x, 127 - (oy + y), BlockSpritePixel(static_cast<BlockKind>(k), p, 2.0f / 64));
+                    t.SetPixel(ox + x, 127 - (oy + y), BlockSpritePixel(static_cast<BlockKind>(k), p, 2.0f / 64));
                 }
         }
-        t->Apply();
-        return t;
-    }();
+    });
     return atlas;
 }
 
@@ -139,10 +149,9 @@ std::shared_ptr<Texture2D> DotSprite() {
 }
 
 std::shared_ptr<Texture2D> BeadStringSprite() {
-    static std::shared_ptr<Texture2D> tex = [] {
-        // Ten beads along the picture's width on a thin gold cord.
-        const int w = 320, h = 32;
-        auto t = std::make_shared<Texture2D>(w, h, Color::Clear());
+    // Ten beads along the picture's width on a thin gold cord.
+    constexpr int w = 320, h = 32;
+    static std::shared_ptr<Texture2D> tex = Painted(w, h, [](Texture2D& t) {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 const float u = (static_cast<float>(x) + 0.5f) / w;
@@ -155,11 +164,9 @@ std::shared_ptr<Texture2D> BeadStringSprite() {
                 const float px = 2.0f / h;
                 const float ab = Coverage(bead, px), ac = Coverage(cord, px);
                 Color c = Over(Color{0.96f, 0.83f, 0.45f, 1}, Color::White(), ab);
-                t->SetPixel(x, y, Color{c.r, c.g, c.b, std::max(ab, ac)});
+                t.SetPixel(x, y, Color{c.r, c.g, c.b, std::max(ab, ac)});
             }
-        t->Apply();
-        return t;
-    }();
+    });
     return tex;
 }
 

@@ -311,38 +311,61 @@ const char* ItemIconName(int kind) {
     return kind >= 0 && kind < meshes::kItemKinds ? names[kind] : "";
 }
 
+namespace {
+
+struct ArtEntry {
+    const char* name;
+    Raster (*paint)();
+    engine::UiPadding border;
+};
+
+template <int Kind>
+Raster ItemIcon() {
+    using Painter = Raster (*)(Color);
+    constexpr Painter icons[meshes::kItemKinds] = {StarIcon,  HeartIcon,  GemIcon,      AppleIcon,
+                                                   DonutIcon, CrownIcon, MushroomIcon, CherryIcon};
+    return icons[Kind](meshes::ItemColor(static_cast<ItemKind>(Kind)));
+}
+
+// Every picture, in the order they are registered.
+const std::vector<ArtEntry>& Entries() {
+    static_assert(meshes::kItemKinds == 8, "one icon per item kind");
+    static const std::vector<ArtEntry> entries = {
+        {PANEL_SPRITE, Panel, {40, 40, 40, 40}},
+        {BUTTON_SPRITE, Button, {46, 46, 46, 56}},
+        {ROUND_BUTTON_SPRITE, RoundButton, {}},
+        {SLOT_SPRITE, Slot, {34, 34, 34, 34}},
+        {RESTART_ICON_SPRITE, RestartIcon, {}},
+        {NEXT_ICON_SPRITE, NextIcon, {}},
+        {SOUND_ON_ICON_SPRITE, [] { return SoundIcon(true); }, {}},
+        {SOUND_OFF_ICON_SPRITE, [] { return SoundIcon(false); }, {}},
+        {CHECK_BADGE_SPRITE, CheckBadge, {}},
+        {STAR_SPRITE, BigStar, {}},
+        {GLOW_SPRITE, Glow, {}},
+        {TOUCH_SPRITE, Touch, {}},
+        {ItemIconName(0), ItemIcon<0>, {}},
+        {ItemIconName(1), ItemIcon<1>, {}},
+        {ItemIconName(2), ItemIcon<2>, {}},
+        {ItemIconName(3), ItemIcon<3>, {}},
+        {ItemIconName(4), ItemIcon<4>, {}},
+        {ItemIconName(5), ItemIcon<5>, {}},
+        {ItemIconName(6), ItemIcon<6>, {}},
+        {ItemIconName(7), ItemIcon<7>, {}},
+    };
+    return entries;
+}
+
+}  // namespace
+
 std::vector<ArtPicture> DrawUiArt() {
     std::vector<ArtPicture> all;
-    auto add = [&all](const char* name, const Raster& r, engine::UiPadding border = {}) {
-        all.push_back({name, r.ToImage(), border});
-    };
-    add(PANEL_SPRITE, Panel(), {40, 40, 40, 40});
-    add(BUTTON_SPRITE, Button(), {46, 46, 46, 56});
-    add(ROUND_BUTTON_SPRITE, RoundButton());
-    add(SLOT_SPRITE, Slot(), {34, 34, 34, 34});
-    add(RESTART_ICON_SPRITE, RestartIcon());
-    add(NEXT_ICON_SPRITE, NextIcon());
-    add(SOUND_ON_ICON_SPRITE, SoundIcon(true));
-    add(SOUND_OFF_ICON_SPRITE, SoundIcon(false));
-    add(CHECK_BADGE_SPRITE, CheckBadge());
-    add(STAR_SPRITE, BigStar());
-    add(GLOW_SPRITE, Glow());
-    add(TOUCH_SPRITE, Touch());
-
-    using Painter = Raster (*)(Color);
-    const Painter icons[meshes::kItemKinds] = {StarIcon,  HeartIcon,  GemIcon,      AppleIcon,
-                                               DonutIcon, CrownIcon, MushroomIcon, CherryIcon};
-    for (int kind = 0; kind < meshes::kItemKinds; ++kind)
-        add(ItemIconName(kind), icons[kind](meshes::ItemColor(static_cast<ItemKind>(kind))));
+    for (const ArtEntry& e : Entries()) all.push_back({e.name, e.paint().ToImage(), e.border});
     return all;
 }
 
 std::vector<std::string> UiArtNames() {
-    std::vector<std::string> names = {PANEL_SPRITE,        BUTTON_SPRITE,          ROUND_BUTTON_SPRITE, SLOT_SPRITE,
-                                      RESTART_ICON_SPRITE, NEXT_ICON_SPRITE,       SOUND_ON_ICON_SPRITE,
-                                      SOUND_OFF_ICON_SPRITE, CHECK_BADGE_SPRITE,   STAR_SPRITE,
-                                      GLOW_SPRITE,         TOUCH_SPRITE};
-    for (int kind = 0; kind < meshes::kItemKinds; ++kind) names.emplace_back(ItemIconName(kind));
+    std::vector<std::string> names;
+    for (const ArtEntry& e : Entries()) names.emplace_back(e.name);
     return names;
 }
 
@@ -364,7 +387,13 @@ void RegisterUiArt() {
         if (stamp != 0 && !WriteArtCache(cache, stamp, pictures, error))
             Debug::LogWarning(error + "; the pictures will be drawn again at the next start");
     }
-    for (ArtPicture& p : pictures) engine::Sprites::Register(p.name, std::move(p.image), p.border);
+    // Once drawn, a picture lives on the GPU only; a new GL context has it painted again.
+    const std::vector<ArtEntry>& entries = Entries();
+    for (size_t i = 0; i < pictures.size() && i < entries.size(); ++i) {
+        const auto paint = entries[i].paint;
+        engine::Sprites::Register(pictures[i].name, std::move(pictures[i].image), pictures[i].border,
+                                  [paint] { return paint().ToImage(); });
+    }
 }
 
 }  // namespace content::ui

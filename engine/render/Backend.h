@@ -70,6 +70,13 @@ struct DrawFrame {
     std::vector<Batch> batches;  // opaque first, then transparent in drawing order
 };
 
+// What a backend holds in the driver's memory, in bytes: the pictures it was handed (with their
+// smaller levels), mesh buffers, drawing targets (colour, depth, multisampled copies) and the
+// interface's images. For the memory breakdown of a run; a headless backend holds none.
+struct GpuMemory {
+    uint64_t textures = 0, meshes = 0, targets = 0, interface = 0;
+};
+
 class RenderBackend {
 public:
     virtual ~RenderBackend() = default;
@@ -82,6 +89,7 @@ public:
     // The picture last drawn to the screen, or into a render texture.
     virtual bool ReadScreen(Picture& out) = 0;
     virtual bool ReadTexture(const RenderTexture& texture, Picture& out) = 0;
+    virtual GpuMemory Memory() const { return {}; }
 };
 
 // The backend that draws nothing.

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/io/File.h"
+#include "engine/log/Log.h"
 #include "engine/render/Backend.h"
 
 namespace engine {
@@ -55,15 +56,35 @@ std::shared_ptr<Texture2D> Texture2D::Load(const std::filesystem::path& path, st
     return tex;
 }
 
+const std::vector<uint8_t>& Texture2D::Pixels() const {
+    if (pixels_.empty() && source_) {
+        std::vector<uint8_t> again = source_();
+        const size_t want = static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4;
+        if (again.size() != want) {
+            log::Error("texture \"" + name + "\": its source made " + std::to_string(again.size()) +
+                       " bytes instead of " + std::to_string(want) + "; drawn white");
+            again.assign(want, 255);
+        }
+        pixels_ = std::move(again);
+    }
+    return pixels_;
+}
+
+void Texture2D::LetPixelsGo() const {
+    if (source_) std::vector<uint8_t>().swap(pixels_);
+}
+
 Color Texture2D::GetPixel(int x, int y) const {
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);
-    const uint8_t* p = &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
+    const uint8_t* p = &Pixels()[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
 void Texture2D::SetPixel(int x, int y, const Color& c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    Pixels();
+    source_ = nullptr;
     uint8_t* p = &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
     p[0] = ToByte(c.r);
     p[1] = ToByte(c.g);
@@ -72,7 +93,8 @@ void Texture2D::SetPixel(int x, int y, const Color& c) {
 }
 
 bool Texture2D::SetPixels(std::vector<uint8_t> rgba) {
-    if (rgba.size() != pixels_.size()) return false;
+    if (rgba.size() != static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4) return false;
+    source_ = nullptr;
     pixels_ = std::move(rgba);
     Touch();
     return true;

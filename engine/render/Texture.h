@@ -4,6 +4,7 @@
 // settings live here, so that components can hold them and a headless run keeps working.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,8 +41,15 @@ private:
 };
 
 // RGBA, 8 bits a channel, rows from the top.
+//
+// A picture made by code can name that code as its source: its pixels then live on the GPU only
+// once a renderer has them, and asking for them again (a new GL context after a lost one) has the
+// source paint them afresh. Changing a pixel makes the texture its own source: it keeps them.
 class Texture2D : public Texture {
 public:
+    // Makes the pixels again, width * height * 4 bytes, the same as they were first made.
+    using Source = std::function<std::vector<uint8_t>()>;
+
     Texture2D(int width, int height, Color fill = Color::White());
 
     // Reads a PNG (or any picture stb reads); null with `error` naming the file and the cause.
@@ -49,14 +57,22 @@ public:
 
     Color GetPixel(int x, int y) const;
     void SetPixel(int x, int y, const Color& c);
-    const std::vector<uint8_t>& Pixels() const { return pixels_; }
+    // Made again by the source when they had been let go.
+    const std::vector<uint8_t>& Pixels() const;
     // Takes width * height * 4 bytes; false (nothing changed) for another size.
     bool SetPixels(std::vector<uint8_t> rgba);
     // Call after SetPixel so that backends upload the picture again.
     void Apply() { Touch(); }
 
+    void SetSource(Source source) { source_ = std::move(source); }
+    // Backend side, after an upload: the pixels go when a source can make them again.
+    void LetPixelsGo() const;
+    bool HoldsPixels() const { return !pixels_.empty(); }
+
 private:
-    std::vector<uint8_t> pixels_;
+    // Empty while let go; filled again on demand, hence mutable.
+    mutable std::vector<uint8_t> pixels_;
+    Source source_;
 };
 
 // RGBA, a float a channel, rows from the top: for lookups whose colours must come out exactly as

@@ -17,21 +17,22 @@ std::map<std::string, Sprite>& Library() {
 }
 }  // namespace
 
-Sprite Sprites::Register(const std::string& name, UiImage image, UiPadding border) {
+Sprite Sprites::Register(const std::string& name, UiImage image, UiPadding border, UiImageSource source) {
     const int w = image.width, h = image.height;
-    const int id = UiTextures::Create(std::move(image), name);
+    const int id = UiTextures::Create(std::move(image), name, std::move(source));
     if (id == UiTextures::kWhite) return {};
     return RegisterRegion(name, id, {0, 0, static_cast<float>(w), static_cast<float>(h)}, border);
 }
 
 Sprite Sprites::RegisterRegion(const std::string& name, int texture, UiRect px, UiPadding border) {
-    const UiImage* img = UiTextures::Find(texture);
-    if (!img) return {};
+    int w = 0, h = 0;
+    if (!UiTextures::Size(texture, w, h)) return {};
+    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
     Sprite s;
     s.name = name;
     s.texture = texture;
-    s.uvMin = {px.x / img->width, px.y / img->height};
-    s.uvMax = {px.XMax() / img->width, px.YMax() / img->height};
+    s.uvMin = {px.x / fw, px.y / fh};
+    s.uvMax = {px.XMax() / fw, px.YMax() / fh};
     s.size = px.Size();
     s.border = border;
     Library()[name] = s;
@@ -41,7 +42,8 @@ Sprite Sprites::RegisterRegion(const std::string& name, int texture, UiRect px, 
 bool Sprites::Find(const std::string& name, Sprite& out) {
     auto& lib = Library();
     auto it = lib.find(name);
-    if (it == lib.end() || !UiTextures::Find(it->second.texture)) return false;
+    int w = 0, h = 0;
+    if (it == lib.end() || !UiTextures::Size(it->second.texture, w, h)) return false;
     out = it->second;
     return true;
 }

@@ -27,7 +27,9 @@ struct Sprite {
 class Sprites {
 public:
     // A sprite covering the whole image, registered under `name` (a later one replaces it).
-    static Sprite Register(const std::string& name, UiImage image, UiPadding border = {});
+    // With a `source`, the image's pixels live on the GPU only once drawn (see UiTexture.h).
+    static Sprite Register(const std::string& name, UiImage image, UiPadding border = {},
+                           UiImageSource source = {});
     // A sprite over a pixel region of an existing texture.
     static Sprite RegisterRegion(const std::string& name, int texture, UiRect pixels, UiPadding border = {});
     static bool Find(const std::string& name, Sprite& out);

@@ -120,11 +120,13 @@ void UiGlRenderer::Shutdown() {
 }
 
 unsigned UiGlRenderer::TextureFor(int id) {
-    const UiImage* img = id == UiTextures::kWhite ? nullptr : UiTextures::Find(id);
-    if (!img || !img->Valid()) return white_;
+    if (id == UiTextures::kWhite) return white_;
     const uint64_t version = UiTextures::Version(id);
+    if (auto it = textures_.find(id); it != textures_.end() && it->second.name && it->second.version == version)
+        return it->second.name;
+    const UiImage* img = UiTextures::Find(id);
+    if (!img || !img->Valid()) return white_;
     GlTexture& t = textures_[id];
-    if (t.name && t.version == version) return t.name;
     if (!t.name) glGenTextures(1, &t.name);
     glBindTexture(GL_TEXTURE_2D, t.name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -142,12 +144,21 @@ unsigned UiGlRenderer::TextureFor(int id) {
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, img->width, img->height, GL_RGBA, GL_UNSIGNED_BYTE, img->rgba.data());
     }
     t.version = version;
+    // The GPU has it now; an image that can be made again need not stay in memory twice.
+    UiTextures::LetPixelsGo(id);
     return t.name;
+}
+
+uint64_t UiGlRenderer::TextureBytes() const {
+    uint64_t bytes = 0;
+    for (const auto& [id, t] : textures_) bytes += static_cast<uint64_t>(t.width) * static_cast<uint64_t>(t.height) * 4;
+    return bytes;
 }
 
 void UiGlRenderer::ForgetReleasedTextures() {
     for (auto it = textures_.begin(); it != textures_.end();) {
-        if (UiTextures::Find(it->first)) {
+        int w = 0, h = 0;
+        if (UiTextures::Size(it->first, w, h)) {
             ++it;
             continue;
         }

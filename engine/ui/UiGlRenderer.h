@@ -31,6 +31,8 @@ public:
     // This frame's list from the canvases, drawn: the call a frame makes after its cameras.
     void RenderFrame(Vec2i framebufferSize);
     const UiDrawList& LastList() const { return list_; }
+    // The driver's memory behind the images uploaded so far.
+    uint64_t TextureBytes() const;
 
 private:
     struct GlTexture {

@@ -156,4 +156,61 @@ TEST_F(UiGlRendererTest, DrawsImagesMasksAndTextOverTheFrame) {
     renderer.Shutdown();
 }
 
+// Images that can be made again live on the GPU only once drawn; a new renderer (a new GL
+// context) draws them just the same, made afresh. Images without a source, or changed in place
+// (the glyph atlas), keep their pixels.
+TEST_F(UiGlRendererTest, ImagesWithASourceLetTheirPixelsGoOnceUploadedAndAreRemadeForANewRenderer) {
+    std::string error;
+    GlTarget* target = GlTarget::Shared(error);
+    if (!target) GTEST_SKIP() << "no GL 3.3 context: " << error;
+    GlTarget& gl = *target;
+    Screen::SetSize(kW, kH);
+
+    auto halves = [] {
+        UiImage img;
+        img.width = 2;
+        img.height = 1;
+        img.rgba = {255, 0, 0, 255, 0, 0, 255, 255};  // red, blue
+        return img;
+    };
+    const Sprite made = Sprites::Register("remade halves", halves(), {}, halves);
+    const Sprite kept = Sprites::Register("kept halves", halves());
+    const Sprite edited = Sprites::Register("edited halves", halves(), {}, halves);
+    UiImage* changed = UiTextures::Edit(edited.texture);
+    ASSERT_TRUE(changed);
+    changed->rgba[0] = 0, changed->rgba[1] = 255;  // its red half turned green
+
+    SceneObject* canvas = MakeCanvas();
+    Box(canvas, "made", 10, 10, 40, 40)->AddComponent<Image>()->SetSprite(made);
+    Box(canvas, "kept", 80, 10, 40, 40)->AddComponent<Image>()->SetSprite(kept);
+    Box(canvas, "edited", 150, 10, 40, 40)->AddComponent<Image>()->SetSprite(edited);
+    Frames(1);
+
+    auto draw = [&] {
+        glDisable(GL_BLEND);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        UiGlRenderer renderer;
+        EXPECT_TRUE(renderer.Init());
+        renderer.RenderFrame({kW, kH});
+        std::vector<uint8_t> px = gl.Read();
+        renderer.Shutdown();
+        return px;
+    };
+    const std::vector<uint8_t> first = draw();
+    EXPECT_FALSE(UiTextures::HoldsPixels(made.texture)) << "uploaded, and its source can make it again";
+    EXPECT_TRUE(UiTextures::HoldsPixels(kept.texture));
+    EXPECT_TRUE(UiTextures::HoldsPixels(edited.texture));
+    const Color32 left = At(first, 15, 30), right = At(first, 45, 30);
+    EXPECT_EQ(left.r, 255);
+    EXPECT_EQ(right.b, 255);
+    EXPECT_EQ(At(first, 155, 30).g, 255) << "the edited image shows its change";
+
+    const std::vector<uint8_t> again = draw();
+    EXPECT_EQ(again, first);
+    const UiImage* remade = UiTextures::Find(made.texture);
+    ASSERT_TRUE(remade);
+    EXPECT_EQ(remade->rgba, halves().rgba);
+}
+
 }  // namespace

@@ -36,6 +36,7 @@ public:
     bool ReadScreen(Picture& out) override;
 
     bool ReadTexture(const RenderTexture& texture, Picture& out) override;
+    GpuMemory Memory() const override;
 
 private:
 

@@ -137,7 +137,19 @@ GpuMesh* GLBackend::MeshFor(const Mesh& m) {
     }
     glBindVertexArray(0);
     g.indexCount = static_cast<GLsizei>(m.indices.size());
+    g.bytes = data.size() * sizeof(float) + m.indices.size() * sizeof(uint32_t);
     return &g;
+}
+
+GpuMemory GLBackend::Memory() const {
+    GpuMemory m;
+    for (const auto& [id, t] : textures_) m.textures += t.bytes;
+    for (const auto& [id, g] : meshes_) m.meshes += g.bytes;
+    for (const auto& [id, t] : targets_) m.targets += TargetBytes(t);
+    for (const Target& t : scenes_) m.targets += TargetBytes(t);
+    for (const Target& t : finals_) m.targets += TargetBytes(t);
+    m.interface = ui_.TextureBytes();
+    return m;
 }
 
 GLuint GLBackend::TextureFor(const Texture& t) {
@@ -156,20 +168,25 @@ GLuint GLBackend::TextureFor(const Texture& t) {
     // Our pictures run from the top; GL's texture rows from the bottom, so that v = 0 is
     // the bottom of the picture, as in render textures.
     const size_t row = static_cast<size_t>(t2->Width()) * 4;
-    std::vector<uint8_t> flipped(t2->Pixels().size());
+    const std::vector<uint8_t>& pixels = t2->Pixels();
+    std::vector<uint8_t> flipped(pixels.size());
     for (int y = 0; y < t2->Height(); ++y)
-        std::memcpy(&flipped[static_cast<size_t>(y) * row],
-                    &t2->Pixels()[static_cast<size_t>(t2->Height() - 1 - y) * row], row);
+        std::memcpy(&flipped[static_cast<size_t>(y) * row], &pixels[static_cast<size_t>(t2->Height() - 1 - y) * row],
+                    row);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t2->Width(), t2->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  flipped.data());
     const bool linear = t.filterMode == FilterMode::Bilinear;
     if (linear) glGenerateMipmap(GL_TEXTURE_2D);
+    // The smaller levels add a third.
+    g.bytes = pixels.size() + (linear ? pixels.size() / 3 : 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
     const GLint wrap = t.wrapMode == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    // The GPU has it now; a picture that can be painted again need not stay in memory twice.
+    t2->LetPixelsGo();
     return g.id;
 }
 
@@ -190,6 +207,7 @@ GLuint GLBackend::FloatTextureFor(const FloatTexture2D& t) {
                     row * sizeof(float));
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, t.Width(), t.Height(), 0, GL_RGBA, GL_FLOAT, flipped.data());
+    g.bytes = flipped.size() * sizeof(float);
     // Float textures are read texel by texel everywhere (WebGL blends them only with an extension).
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);

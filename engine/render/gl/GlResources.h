@@ -62,11 +62,13 @@ struct GpuMesh {
     Vec3 squareCenter{0};
     Vec4 squareUv{0, 0, 1, 1};  // the part of the picture over it (u, v, width, height)
     bool bad = false;  // refused once, with an error; not tried again until it changes
+    uint64_t bytes = 0;  // of its buffers
 };
 
 struct GpuTexture {
     GLuint id = 0;
     uint32_t version = 0;
+    uint64_t bytes = 0;  // with its smaller levels
 };
 
 // A drawing target: multisampled buffers, resolved into a texture that can be sampled.
@@ -82,6 +84,8 @@ void FreeTarget(Target& t);
 // (Re)creates `t` at the given size and format when it differs; false with `error` on failure.
 bool EnsureTarget(Target& t, int w, int h, int samples, int depthBits, GLenum format, std::string& error);
 inline GLuint DrawFbo(const Target& t) { return t.msFbo ? t.msFbo : t.fbo; }
+// The driver's memory behind a target.
+uint64_t TargetBytes(const Target& t);
 // Resolves a multisampled target into its texture.
 void Resolve(const Target& t);
 // The target's picture, top row first.

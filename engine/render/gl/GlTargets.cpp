@@ -15,6 +15,16 @@ GLenum InternalFormat(RenderTextureFormat f) {
     return GL_RGBA8;
 }
 
+uint64_t TargetBytes(const Target& t) {
+    if (!t.fbo) return 0;
+    const uint64_t texel = t.format == GL_R8 ? 1 : t.format == GL_RGB565 ? 2 : t.format == GL_RGBA16F ? 8 : 4;
+    // Depth is kept in 32 bits by most drivers, whichever of 16 or 24 is asked for.
+    const uint64_t depth = t.depthBits > 0 ? 4 : 0;
+    const uint64_t pixels = static_cast<uint64_t>(t.width) * static_cast<uint64_t>(t.height);
+    const uint64_t samples = t.msFbo ? static_cast<uint64_t>(t.samples) : 0;
+    return pixels * (texel + (t.msFbo ? 0 : depth) + samples * (texel + depth));
+}
+
 void FreeTarget(Target& t) {
     if (t.msFbo) glDeleteFramebuffers(1, &t.msFbo);
     if (t.msColor) glDeleteRenderbuffers(1, &t.msColor);
