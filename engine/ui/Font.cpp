@@ -37,7 +37,9 @@ struct FontFace::Impl {
 namespace {
 
 constexpr int kAtlasWidth = 1024;
-constexpr int kAtlasStartHeight = 256;
+// A level's labels fill about 20 rows; the atlas starts small and doubles as glyphs come, so
+// that it holds what is shown rather than room for a language it may never need.
+constexpr int kAtlasStartHeight = 32;
 constexpr int kAtlasMaxHeight = 4096;
 constexpr int kGap = 1;  // empty pixels between glyphs so that filtering never bleeds
 
