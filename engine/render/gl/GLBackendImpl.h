@@ -107,12 +107,17 @@ private:
     int pending_ = 0;
     std::vector<uint32_t> batchIndices_;
     GLuint background_ = 0, emptyVao_ = 0, smooth_ = 0;
-    // Two of each, used in turn: the software rasteriser may still be finishing the last frame
-    // from one while the next is drawn into the other.
+    // Two of each, used in turn offscreen: the software rasteriser may still be finishing the last
+    // frame from one while the next is drawn into the other. A window uses the first of each only.
     Target scenes_[2];
     Target finals_[2];  // the smoothed screen, with the interface on top: what is shown and read
     int turn_ = 0;
     Target& Scene() { return scenes_[turn_]; }
+    // Each frame clears the screen's depth before it draws, so the two screen targets taking
+    // turns share one depth buffer (4 bytes a pixel: 8 MB at 1080 x 1920).
+    void ShareScreenDepth(Target& t);
+    GLuint screenDepth_ = 0;
+    int screenDepthWidth_ = 0, screenDepthHeight_ = 0;
     Target& Final() { return finals_[turn_]; }
     float cutoff_ = 0.5f;
     GLuint instanceVbo_ = 0, boneBuffer_ = 0, boneTexture_ = 0, white_ = 0;

@@ -27,7 +27,11 @@ void GLBackend::BeginFrame() {
         }
     }
     screenDrawn_ = false;
-    turn_ ^= 1;
+    // Taking turns lets a software driver finish the last frame while this one is drawn offscreen.
+    // A window's swap has waited for the last frame already (and a hardware driver orders its own
+    // work), so a window keeps to the first of each: 4 bytes a pixel less, 8 where it also needs
+    // a picture target to scale from.
+    if (!options_.present) turn_ ^= 1;
     gpuTimer_.BeginFrame();
 }
 
@@ -148,6 +152,7 @@ GpuMemory GLBackend::Memory() const {
     for (const auto& [id, t] : targets_) m.targets += TargetBytes(t);
     for (const Target& t : scenes_) m.targets += TargetBytes(t);
     for (const Target& t : finals_) m.targets += TargetBytes(t);
+    if (screenDepth_) m.targets += static_cast<uint64_t>(screenDepthWidth_) * static_cast<uint64_t>(screenDepthHeight_) * 4;
     m.interface = ui_.TextureBytes();
     return m;
 }

@@ -77,6 +77,7 @@ struct Target {
     GLuint fbo = 0, color = 0, depth = 0;
     int width = 0, height = 0, samples = 0, depthBits = 0;
     GLenum format = GL_RGBA8;
+    GLuint sharedDepth = 0;  // a depth buffer attached to it that it does not own
 };
 
 GLenum InternalFormat(RenderTextureFormat f);

@@ -66,11 +66,12 @@ void GLBackend::Draw(const DrawFrame& f) {
         v.target->MarkCreated(true);
         target = &t;
     } else {
-        if (!EnsureTarget(Scene(), std::max(1, v.pixelWidth), std::max(1, v.pixelHeight), 1, 24,
+        if (!EnsureTarget(Scene(), std::max(1, v.pixelWidth), std::max(1, v.pixelHeight), 1, 0,
                           GL_RGBA8, error)) {
             ReportOnce("screen: " + error);
             return;
         }
+        ShareScreenDepth(Scene());
         target = &Scene();
         screenDrawn_ = true;
     }

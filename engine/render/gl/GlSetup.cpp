@@ -109,6 +109,8 @@ void GLBackend::Free() {
     for (auto& [id, t] : targets_) FreeTarget(t);
     targets_.clear();
     for (Target& t : scenes_) FreeTarget(t);
+    if (screenDepth_) glDeleteRenderbuffers(1, &screenDepth_);
+    screenDepth_ = 0;
     for (auto& kind : programs_)
         for (Program& p : kind)
             if (p.id) glDeleteProgram(p.id);

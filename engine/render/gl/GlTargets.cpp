@@ -1,7 +1,9 @@
-// Drawing targets: creation at a size and format, freeing, resolving multisampled buffers.
+// Drawing targets: creation at a size and format, freeing, resolving multisampled buffers, and
+// the depth buffer the two screen targets share.
 #include <algorithm>
 
-#include "engine/render/gl/GlResources.h"
+#include "engine/log/Log.h"
+#include "engine/render/gl/GLBackendImpl.h"
 
 namespace engine::render_detail::glbackend {
 
@@ -104,6 +106,23 @@ bool EnsureTarget(Target& t, int w, int h, int samples, int depthBits, GLenum fo
     return true;
 }
 
+
+void GLBackend::ShareScreenDepth(Target& t) {
+    if (!screenDepth_ || screenDepthWidth_ != t.width || screenDepthHeight_ != t.height) {
+        // New storage keeps the buffer's name, so the other target keeps it attached; GL 3 and
+        // GLES 3 draw into attachments of unlike sizes, and that target is made again at the
+        // new size before it draws anyway.
+        if (!screenDepth_) glGenRenderbuffers(1, &screenDepth_);
+        glBindRenderbuffer(GL_RENDERBUFFER, screenDepth_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, t.width, t.height);
+        screenDepthWidth_ = t.width;
+        screenDepthHeight_ = t.height;
+    }
+    if (t.sharedDepth == screenDepth_) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, screenDepth_);
+    t.sharedDepth = screenDepth_;
+}
 
 void Resolve(const Target& t) {
     if (!t.msFbo) return;
