@@ -13,7 +13,7 @@
 
 namespace bench {
 
-// The physics a resting board's frame asks for: every main block's connection rays, cast and
+// The physics a moving board's frame asks for: every main block's connection rays, cast and
 // stopped as the connection test casts and stops them (a ray ends at its first obstacle; a pair's
 // test ends at its first stopped ray), and one step of every physics world with its contact news.
 class BoardPhysics {
@@ -57,12 +57,18 @@ public:
             }
             clear += open;
         }
+        Step();
+        return clear;
+    }
+
+    // One step of every physics world with its contact news, and no rays: all a resting board's
+    // frame asks of physics, since its pairs' connection questions have not changed.
+    void Step() {
         // Every system the frame steps: the 2D world, and the 3D world of the items.
         for (const auto& system : engine::World::Get().Systems()) {
             system->Simulate(0.02f);  // the fixed step
             system->AfterSimulate();
         }
-        return clear;
     }
 
     int64_t rays = 0;

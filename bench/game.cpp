@@ -4,7 +4,8 @@
 //
 //   BM_GameStartup/...  from the first scene to the start-up asking for the player's level
 //   BM_GameFrame/WxH    a frame of that level at rest (one frame, one physics step), with the
-//                       physics that frame asks for timed beside it (see BoardPhysics.h)
+//                       physics that frame asks for timed beside it: the step alone, as a resting
+//                       board casts no connection rays (see BoardPhysics.h)
 //   BM_GameBar/WxH      frames of that level while items keep arriving in the bar, one every
 //                       fourth frame, as while the board is played (their slots' animations
 //                       and sparkles run)
@@ -204,18 +205,16 @@ void BM_GameFrame(benchmark::State& state, int w, int h) {
     if (!StartLevel(w, h, state)) return;
     bench::BoardPhysics physics(*GameSequence::Instance.Get());
     std::vector<double> frame, alone;
-    int clear = 0;
     const uint64_t layouts = engine::Canvas::Layouts();
     for (auto _ : state) {
         const auto t0 = Clock::now();
         engine::FrameLoop::RunFrame(kStep);
         const auto t1 = Clock::now();
-        clear += physics.Run();
+        physics.Step();
         const auto t2 = Clock::now();
         frame.push_back(Micros(t0, t1));
         alone.push_back(Micros(t1, t2));
     }
-    benchmark::DoNotOptimize(clear);
     const double f = Median(frame), p = Median(alone);
     const double blocks = ShownBlocks();
     state.counters["frame_us"] = f;
