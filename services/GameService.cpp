@@ -11,6 +11,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Button.h"
+#include "gameplay/GameSequence.h"
 #include "services/GameStorage.h"
 #include "services/Storages/Storages.h"
 
@@ -76,7 +77,9 @@ void GameService::Init() {
 engine::Routine GameService::WaitForStartGame() {
     co_await engine::While([] {
         const IInputService* input = Services::Input();
-        return !input || !input->IsPressed();
+        // A big board is still going up behind the cover: its play loop is not there yet to take
+        // the press, so the level has not started, whatever the finger does.
+        return !input || !input->IsPressed() || GameSequence::BoardPending();
     });
     ServicesEvents::StartGame();
 }

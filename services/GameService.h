@@ -1,8 +1,8 @@
 #pragma once
 // The life of one level between two scene switches: sets it up once its scene has loaded, raises
-// the start of play at the first press, ends it in victory or defeat exactly once, and serves the
-// buttons that go on to the next level or replay this one. Saving progress is the start-up
-// component's (it advances the level on a victory of the saved level).
+// the start of play at the first press its board can take, ends it in victory or defeat exactly
+// once, and serves the buttons that go on to the next level or replay this one. Saving progress
+// is the start-up component's (it advances the level on a victory of the saved level).
 #include <cstdint>
 
 #include "core/Services/IGameService.h"

@@ -5,12 +5,15 @@
 #include <tuple>
 
 #include "BoardFixture.h"
+#include "core/Services/ServicesEvents.h"
 #include "engine/random/Random.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "presentation/BlockItem.h"
 #include "presentation/TransitionController.h"
+#include "services/GameService.h"
+#include "services/ServicesFixture.h"
 
 namespace boardtest {
 namespace {
@@ -121,6 +124,32 @@ TEST_F(BigBoardBuildTest, TheTransitionKeepsABoardBeingBuiltCovered) {
     SetUp();
     Load(Shape({{1, 1}}, {{0, 0}}, {{1, 0}}));
     EXPECT_FALSE(GameSequence::BoardPending());
+}
+
+// The level's start is what its analytics report: a press the play loop never saw, made while the
+// board still goes up behind the cover, is no start; the first press it can take is.
+TEST_F(BigBoardBuildTest, APressWhileTheBoardGoesUpStartsNothing) {
+    struct Starts {
+        int n = 0;
+        void Count() { ++n; }
+    } starts;
+    ServicesEvents::OnStartGame += engine::Bind(&starts, &Starts::Count);
+    Load(FreePairs(ROWS));
+    auto* input = engine::CreateObject("Finger")->AddComponent<servicestest::FakeInput>();
+    ServiceSlot<IInputService>::Slot = input;
+    engine::CreateObject("Game")->AddComponent<GameService>();
+    Frames(3);
+    ASSERT_TRUE(GameSequence::BoardPending());
+    input->pressed = true;
+    Frames(2);
+    input->pressed = false;
+    ASSERT_GT(FramesUntil([this] { return sequence->BoardBuilt(); }), 0);
+    Frames(1);
+    EXPECT_EQ(starts.n, 0) << "the level started on a press its board never took";
+    input->pressed = true;
+    Frames(1);
+    EXPECT_EQ(starts.n, 1);
+    ServicesEvents::OnStartGame -= engine::Bind(&starts, &Starts::Count);
 }
 
 }  // namespace
