@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/HeapPolicy.h"
 #include "app/MemoryReport.h"
 #include "app/StartupTrace.h"
 #include "content/Build.h"
@@ -303,6 +304,7 @@ bool WriteSoundLog(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    app::KeepFreedHeapForNextFrame();
     engine::RunOptions options;
     std::string error;
     if (!engine::ParseCommandLine(argc, argv, kFlags, kSwitches, options, error)) {

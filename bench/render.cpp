@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/HeapPolicy.h"
 #include "content/demo/BoardFixture.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/app/Profiler.h"
@@ -85,3 +86,12 @@ BENCHMARK(BM_RenderTypicalLevel)->Arg(1)->Arg(0)->Iterations(120)->Unit(benchmar
 BENCHMARK(BM_RenderBoard50x50)->Arg(1)->Arg(0)->Iterations(60)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    app::KeepFreedHeapForNextFrame();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
