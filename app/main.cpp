@@ -319,6 +319,8 @@ int main(int argc, char** argv) {
         std::printf("tether %s\n", TETHER_VERSION);
         return 0;
     }
+    // Before any thread starts: it sets the environment the window's libraries read.
+    if (!options.headless) engine::PrepareWindowEnvironment();
     engine::Random::InitState(options.seed);
     engine::Screen::SetSize(options.width, options.height);
     engine::InputScript script;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 #include <utility>
 
@@ -254,6 +255,16 @@ int RunWithoutWindow(const RunOptions& options, const InputScript* script,
 }
 
 }  // namespace
+
+void PrepareWindowEnvironment() {
+#ifndef __EMSCRIPTEN__
+    // The game reads keys, never typed text. Opening the window, X's input method parses the
+    // locale's whole compose table (some 5,700 lines for UTF-8, a tenth of the time to the
+    // first frame) only to build accented letters from dead keys: an empty table skips that,
+    // and keys and plain typing come through as before.
+    ::setenv("XCOMPOSEFILE", "/dev/null", 0);
+#endif
+}
 
 int RunGame(const RunOptions& options, const InputScript* script, const std::function<bool()>& afterFrame) {
     if (options.headless) return RunWithoutWindow(options, script, afterFrame);

@@ -24,6 +24,11 @@ struct Picture;
 int RunGame(const RunOptions& options, const InputScript* script,
             const std::function<bool()>& afterFrame = {});
 
+// Sets up what the window's system libraries read from the environment as they start; a
+// player's own settings are kept. Call before any thread starts (it changes the environment),
+// and only for a run that opens a window.
+void PrepareWindowEnvironment();
+
 // Asks for a PNG of the next frame drawn (at the end of the current one in headless runs). The
 // result is logged; false at once when another request is pending.
 bool RequestScreenshot(const std::string& path);
