@@ -20,6 +20,8 @@ using render_detail::GLRenderBackend;
 namespace {
 
 bool g_sdlVideo = false;
+bool g_glxOnly = false;  // EGL gave no window here: SDL reaches GL through GLX
+int g_glWindows = 0;  // GL windows open now, ours and the hidden one
 
 }  // namespace
 
@@ -75,6 +77,12 @@ bool InitVideo(std::string& error) {
 #ifdef __EMSCRIPTEN__
     // A phone browser's touches reach the game as touches only, not a second time as the mouse.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+#else
+    // On X11, GL through EGL first: SDL's GLX path makes a throwaway context and window of its
+    // own to read the driver's extensions before it makes ours, a sixth of the time to the
+    // first frame under a software driver. Where EGL gives no window, RestartVideoWithGlx goes
+    // back to GLX; SDL_VIDEO_X11_FORCE_EGL=0 in the environment chooses GLX from the start.
+    if (!g_glxOnly) SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
 #endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
         g_sdlVideo = true;
@@ -92,6 +100,36 @@ bool InitVideo(std::string& error) {
     return false;
 }
 
+SDL_Window* CreateGlWindow(const char* title, int x, int y, int w, int h, Uint32 flags) {
+    SetContextAttributes();
+    SDL_Window* window = SDL_CreateWindow(title, x, y, w, h, flags | SDL_WINDOW_OPENGL);
+    if (window) ++g_glWindows;
+    return window;
+}
+
+void DestroyGlWindow(SDL_Window* window) {
+    if (!window) return;
+    SDL_DestroyWindow(window);
+    --g_glWindows;
+}
+
+bool RestartVideoWithGlx() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    const char* driver = g_sdlVideo ? SDL_GetCurrentVideoDriver() : nullptr;
+    if (g_glxOnly || g_glWindows > 0 || !driver || std::strcmp(driver, "x11") != 0 ||
+        !SDL_GetHintBoolean(SDL_HINT_VIDEO_X11_FORCE_EGL, SDL_FALSE))
+        return false;
+    // SDL chooses between the two as its video starts.
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    g_sdlVideo = false;
+    g_glxOnly = true;
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
+    return true;
+#endif
+}
+
 namespace {
 
 // The one hidden context of the process, made on first use and kept: tests start and stop many
@@ -103,24 +141,33 @@ struct HiddenContext {
 HiddenContext g_hidden;
 int g_offscreenUsers = 0;
 
-bool MakeHiddenContext(std::string& error) {
-    if (g_hidden.context) return SDL_GL_MakeCurrent(g_hidden.window, g_hidden.context) == 0 ||
-                                 (error = std::string("cannot use the GL context: ") + SDL_GetError(), false);
+bool TryHiddenContext(std::string& error) {
     if (!InitVideo(error)) return false;
-    SetContextAttributes();
-    g_hidden.window = SDL_CreateWindow("tether (offscreen)", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 16,
-                                       16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    g_hidden.window = CreateGlWindow("tether (offscreen)", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 16, 16,
+                                     SDL_WINDOW_HIDDEN);
     if (!g_hidden.window) {
         error = std::string("cannot make a hidden window for GL: ") + SDL_GetError();
         return false;
     }
     g_hidden.context = MakeContext(g_hidden.window, error);
     if (!g_hidden.context) {
-        SDL_DestroyWindow(g_hidden.window);
+        DestroyGlWindow(g_hidden.window);
         g_hidden.window = nullptr;
         return false;
     }
     return true;
+}
+
+bool MakeHiddenContext(std::string& error) {
+    if (g_hidden.context) return SDL_GL_MakeCurrent(g_hidden.window, g_hidden.context) == 0 ||
+                                 (error = std::string("cannot use the GL context: ") + SDL_GetError(), false);
+    if (TryHiddenContext(error)) return true;
+    if (!RestartVideoWithGlx()) return false;
+    const std::string throughEgl = error;
+    error.clear();
+    if (TryHiddenContext(error)) return true;
+    error = throughEgl + "; through GLX: " + error;
+    return false;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -20,6 +21,7 @@
 #include "engine/app/FrameLoop.h"
 #include "engine/app/Runner.h"
 #include "engine/app/Script.h"
+#include "engine/app/internal/FramePacing.h"
 #include "engine/app/internal/Screenshots.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Screen.h"
@@ -50,9 +52,8 @@ bool OpenWindow(Window& w, const RunOptions& options, std::string& error) {
         const float aspect = static_cast<float>(options.width) / static_cast<float>(options.height);
         width = static_cast<int>(std::lround(static_cast<float>(height) * aspect));
     }
-    SetContextAttributes();
-    w.window = SDL_CreateWindow("Tether", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    w.window = CreateGlWindow("Tether", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!w.window) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
@@ -112,7 +113,7 @@ void CloseWindow(Window& w) {
     if (w.context) SDL_GL_MakeCurrent(w.window, w.context);
     RenderWorld::Get().SetBackend(nullptr);
     if (w.context) SDL_GL_DeleteContext(w.context);
-    if (w.window) SDL_DestroyWindow(w.window);
+    DestroyGlWindow(w.window);
     w = Window{};
 }
 
@@ -225,10 +226,23 @@ int RunInWindow(Window& w, const RunOptions& options, const InputScript* script,
     run.script = script;
     run.afterFrame = afterFrame;
     run.last = Clock::now();
+    // The frames after the first few, while they tell whether the swaps wait for the display.
+    constexpr int kSettleFrames = 5;
+    constexpr size_t kCheckedFrames = 20;
+    std::vector<double> intervals;
+    Clock::time_point previousStart;
     while (StepWindowFrame(run)) {
+        if (w.vsync && w.swapsWait && intervals.size() < kCheckedFrames && run.frame > kSettleFrames) {
+            intervals.push_back(std::chrono::duration<double>(run.frameStart - previousStart).count());
+            if (intervals.size() == kCheckedFrames && !SwapsWaitForDisplay(intervals, w.refresh)) {
+                w.swapsWait = false;
+                log::Info("the display's vsync does not hold frames back here; the game paces them");
+            }
+        }
+        previousStart = run.frameStart;
         // Pace to the target frame rate when vsync does not, or runs faster than the target.
         const int target = Time::TargetFrameRate() > 0 ? Time::TargetFrameRate() : 60;
-        if (!w.vsync || w.refresh > target + 1) {
+        if (!w.vsync || !w.swapsWait || w.refresh > target + 1) {
             const auto due = run.frameStart +
                              std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
             std::this_thread::sleep_until(due);
@@ -282,8 +296,21 @@ int RunGame(const RunOptions& options, const InputScript* script, const std::fun
         if (headless.frames < 0) headless.frames = 300;
         return RunWithoutWindow(headless, script, afterFrame);
     }
-    if (!OpenWindow(w, options, error)) {
+    bool opened = OpenWindow(w, options, error);
+    if (!opened) {
         CloseWindow(w);
+        if (RestartVideoWithGlx()) {
+            const std::string throughEgl = error;
+            error.clear();
+            opened = InitVideo(error) && OpenWindow(w, options, error);
+            if (opened) log::Info("no window through EGL (" + throughEgl + "); drawing through GLX");
+            else {
+                CloseWindow(w);
+                error = throughEgl + "; through GLX: " + error;
+            }
+        }
+    }
+    if (!opened) {
         std::fprintf(stderr, "tether: %s; running headless instead\n", error.c_str());
         RunOptions headless = options;
         headless.headless = true;

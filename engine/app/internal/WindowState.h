@@ -18,6 +18,9 @@ struct Window {
     SDL_GLContext context = nullptr;
     render_detail::GLRenderBackend* backend = nullptr;  // owned by the render world
     bool vsync = false;
+    // False once the swaps turned out not to wait for the display although the driver took the
+    // swap interval (a virtual X server's does not): the frame loop then paces itself.
+    bool swapsWait = true;
     int refresh = 60;
     std::map<SDL_FingerID, int> fingers;  // SDL's finger ids to small ones, as phones give
 
