@@ -361,37 +361,43 @@ int main(int argc, char** argv) {
                      palette->c_str(), names.c_str(), content::meshes::PaletteName().c_str());
     }
 
-    // A level set of one's own (a fixture, a level being made) in place of the shipped one.
-    if (auto levels = options.Value("levels")) content::SetLevelsFolder(*levels);
-    content::RegisterGameBuild();
-    // The shipped configuration keeps the debug tools off; a tester turns them on for one run.
-    if (options.Has("debug"))
-        if (auto* config = Tarvo::Configs::Configs::Get<GameConfig>()) config->IsDebug = true;
     app::StartupTrace trace;
     trace.Attach();
     ProgressTrace progress;
     ServicesEvents::OnInit += engine::Bind(&progress, &ProgressTrace::LevelSetUp);
-
-    int first = EngineConstants::BOOTSTRAP_LEVEL_INDEX;
-    const int levelScenes = engine::SceneManager::Get().SceneCountInBuild() - EngineConstants::START_LEVEL_INDEX;
-    if (options.Value("start-level")) {
-        if (levelScenes <= 0)
-            std::fprintf(stderr, "tether: --start-level: the build has no level scene; starting normally\n");
-        else if (auto k = WholeNumber(options, "start-level", 1, levelScenes))
-            first = EngineConstants::START_LEVEL_INDEX + static_cast<int>(*k) - 1;
-    }
     const auto untilLevel = WholeNumber(options, "until-level", 1, std::numeric_limits<int32_t>::max());
-    if (options.Has("demo")) {
-        const std::string demo = options.Value("demo").value_or("board");
-        if (demo == "nav") content::demo::BootNav();
-        else {
-            if (demo != "board")
-                std::fprintf(stderr, "tether: --demo: \"%s\" is not a demo (board, nav); showing the board\n",
-                             demo.c_str());
-            content::demo::Boot();
+
+    // The game's build list and its first scenes: in a window run this goes on while the window
+    // opens (see RunGame), so nothing below reads the game until the first frame.
+    const auto setUp = [&options] {
+        // A level set of one's own (a fixture, a level being made) in place of the shipped one.
+        if (auto levels = options.Value("levels")) content::SetLevelsFolder(*levels);
+        content::RegisterGameBuild();
+        // The shipped configuration keeps the debug tools off; a tester turns them on for one run.
+        if (options.Has("debug"))
+            if (auto* config = Tarvo::Configs::Configs::Get<GameConfig>()) config->IsDebug = true;
+
+        int first = EngineConstants::BOOTSTRAP_LEVEL_INDEX;
+        const int levelScenes =
+            engine::SceneManager::Get().SceneCountInBuild() - EngineConstants::START_LEVEL_INDEX;
+        if (options.Value("start-level")) {
+            if (levelScenes <= 0)
+                std::fprintf(stderr, "tether: --start-level: the build has no level scene; starting normally\n");
+            else if (auto k = WholeNumber(options, "start-level", 1, levelScenes))
+                first = EngineConstants::START_LEVEL_INDEX + static_cast<int>(*k) - 1;
         }
-    }
-    else engine::SceneManager::Get().Boot(first);
+        if (options.Has("demo")) {
+            const std::string demo = options.Value("demo").value_or("board");
+            if (demo == "nav") content::demo::BootNav();
+            else {
+                if (demo != "board")
+                    std::fprintf(stderr, "tether: --demo: \"%s\" is not a demo (board, nav); showing the board\n",
+                                 demo.c_str());
+                content::demo::Boot();
+            }
+        }
+        else engine::SceneManager::Get().Boot(first);
+    };
 
     std::optional<AutoWinner> autoWinner;
     if (auto seconds = WholeNumber(options, "auto-win", 1, 3600)) {
@@ -415,7 +421,7 @@ int main(int argc, char** argv) {
         if (levelScripts) levelScripts->AfterFrame(progress);
         if (untilLevel && progress.setUps > 0 && progress.lastLevel == *untilLevel) return true;
         return untilStartup && trace.Finished();
-    });
+    }, setUp);
     ServicesEvents::OnInit -= engine::Bind(&progress, &ProgressTrace::LevelSetUp);
     if (levelScripts) levelScripts->Detach();
     const bool soundLogged = !options.Value("sound-log") || WriteSoundLog(*options.Value("sound-log"));

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -73,8 +74,14 @@ bool OpenWindow(Window& w, const RunOptions& options, std::string& error) {
         w.refresh = mode.refresh_rate;
     float ddpi = 0;
     if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(w.window), &ddpi, nullptr, nullptr) == 0 && ddpi > 0)
-        Screen::SetDpi(ddpi);
+        w.dpi = ddpi;
+    return true;
+}
 
+// The open window's renderer, and the window's sizes and density handed to the engine: once the
+// game's set-up is over, as both change what it reads.
+bool StartWindowRenderer(Window& w, std::string& error) {
+    if (w.dpi > 0) Screen::SetDpi(w.dpi);
     std::string why;
     w.backend = StartRenderer(true, why);
     if (!w.backend) {
@@ -84,6 +91,40 @@ bool OpenWindow(Window& w, const RunOptions& options, std::string& error) {
     w.UpdateSizes();
     return true;
 }
+
+// The game's own set-up, run beside the window opening on a thread of its own (in the browser,
+// which has no threads here, at once). What it throws is thrown again on the calling thread when
+// it is joined, as if it had run there.
+class SetUpAlongside {
+public:
+    explicit SetUpAlongside(const std::function<void()>& setUp) {
+        if (!setUp) return;
+#ifdef __EMSCRIPTEN__
+        setUp();
+#else
+        thread_ = std::thread([this, &setUp] {
+            try {
+                setUp();
+            } catch (...) {
+                error_ = std::current_exception();
+            }
+        });
+#endif
+    }
+    SetUpAlongside(const SetUpAlongside&) = delete;
+    SetUpAlongside& operator=(const SetUpAlongside&) = delete;
+    ~SetUpAlongside() {
+        if (thread_.joinable()) thread_.join();
+    }
+    void Join() {
+        if (thread_.joinable()) thread_.join();
+        if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
+    }
+
+private:
+    std::thread thread_;
+    std::exception_ptr error_;
+};
 
 // The driver threw the GL context away (a GPU reset, a driver update): a new context and a new
 // renderer; the render world gives the new renderer every mesh, texture and font again.
@@ -280,14 +321,19 @@ void PrepareWindowEnvironment() {
 #endif
 }
 
-int RunGame(const RunOptions& options, const InputScript* script, const std::function<bool()>& afterFrame) {
-    if (options.headless) return RunWithoutWindow(options, script, afterFrame);
+int RunGame(const RunOptions& options, const InputScript* script, const std::function<bool()>& afterFrame,
+            const std::function<void()>& setUp) {
+    if (options.headless) {
+        if (setUp) setUp();
+        return RunWithoutWindow(options, script, afterFrame);
+    }
 
     std::string error;
     // Not on the stack: in the browser the frame loop outlives this call, which the page leaves
     // by unwinding (see RunInWindow), and the stack it leaves is used again by every frame after.
     static Window w;
     if (!InitVideo(error) || !DriverShowsWindows(SDL_GetCurrentVideoDriver())) {
+        if (setUp) setUp();
         std::fprintf(stderr, "tether: no display here (%s); running headless instead\n",
                      error.empty() ? (std::string("video driver \"") + SDL_GetCurrentVideoDriver() + "\"").c_str()
                                    : error.c_str());
@@ -296,13 +342,28 @@ int RunGame(const RunOptions& options, const InputScript* script, const std::fun
         if (headless.frames < 0) headless.frames = 300;
         return RunWithoutWindow(headless, script, afterFrame);
     }
-    bool opened = OpenWindow(w, options, error);
+    // The window and its context take the driver tens of milliseconds to make, the game's set-up
+    // a few: they go side by side. Only this thread calls SDL and GL, and only after the join does
+    // anything of the engine's that the set-up uses change (the screen, the renderer). SDL's video
+    // started before the set-up does, as it changes the process's locale for a moment.
+    bool opened = false;
+    {
+        SetUpAlongside alongside(setUp);
+        opened = OpenWindow(w, options, error);
+        try {
+            alongside.Join();
+        } catch (...) {
+            CloseWindow(w);
+            throw;
+        }
+    }
+    opened = opened && StartWindowRenderer(w, error);
     if (!opened) {
         CloseWindow(w);
         if (RestartVideoWithGlx()) {
             const std::string throughEgl = error;
             error.clear();
-            opened = InitVideo(error) && OpenWindow(w, options, error);
+            opened = InitVideo(error) && OpenWindow(w, options, error) && StartWindowRenderer(w, error);
             if (opened) log::Info("no window through EGL (" + throughEgl + "); drawing through GLX");
             else {
                 CloseWindow(w);

@@ -21,8 +21,13 @@ struct Picture;
 // display it says so in one line and runs headless. `afterFrame` is called after every frame and
 // ends the run by returning true. Returns the process exit status: 0, or 1 when a screenshot
 // that was asked for could not be written.
-int RunGame(const RunOptions& options, const InputScript* script,
-            const std::function<bool()>& afterFrame = {});
+//
+// `setUp`, the game's own set-up (its build list, its first scenes), runs once before the first
+// frame: in a window run on a thread of its own while the window and its GL context come up, so
+// it must call neither SDL nor GL (the engine's own objects are its alone until it ends); what it
+// throws comes out of RunGame.
+int RunGame(const RunOptions& options, const InputScript* script, const std::function<bool()>& afterFrame = {},
+            const std::function<void()>& setUp = {});
 
 // Sets up what the window's system libraries read from the environment as they start; a
 // player's own settings are kept. Call before any thread starts (it changes the environment),

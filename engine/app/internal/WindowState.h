@@ -22,6 +22,7 @@ struct Window {
     // swap interval (a virtual X server's does not): the frame loop then paces itself.
     bool swapsWait = true;
     int refresh = 60;
+    float dpi = 0;  // the display's, where it says
     std::map<SDL_FingerID, int> fingers;  // SDL's finger ids to small ones, as phones give
 
     int drawableW = 0, drawableH = 0, windowW = 0, windowH = 0;
