@@ -80,8 +80,8 @@ bool InitVideo(std::string& error) {
 #else
     // On X11, GL through EGL first: SDL's GLX path makes a throwaway context and window of its
     // own to read the driver's extensions before it makes ours, a sixth of the time to the
-    // first frame under a software driver. Where EGL gives no window, RestartVideoWithGlx goes
-    // back to GLX; SDL_VIDEO_X11_FORCE_EGL=0 in the environment chooses GLX from the start.
+    // first frame under a software driver. Where EGL gives no window, SwitchToGlx goes back to
+    // GLX; SDL_VIDEO_X11_FORCE_EGL=0 in the environment chooses GLX from the start.
     if (!g_glxOnly) SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
 #endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
@@ -113,7 +113,7 @@ void DestroyGlWindow(SDL_Window* window) {
     --g_glWindows;
 }
 
-bool RestartVideoWithGlx() {
+bool SwitchToGlx() {
 #ifdef __EMSCRIPTEN__
     return false;
 #else
@@ -121,9 +121,9 @@ bool RestartVideoWithGlx() {
     if (g_glxOnly || g_glWindows > 0 || !driver || std::strcmp(driver, "x11") != 0 ||
         !SDL_GetHintBoolean(SDL_HINT_VIDEO_X11_FORCE_EGL, SDL_FALSE))
         return false;
-    // SDL chooses between the two as its video starts.
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    g_sdlVideo = false;
+    // SDL reads the choice again as it loads GL for the next window. Its video keeps running:
+    // starting it again would close our connections to the display, and a server left without
+    // clients resets, refusing the next one for a moment.
     g_glxOnly = true;
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
     return true;
@@ -162,7 +162,7 @@ bool MakeHiddenContext(std::string& error) {
     if (g_hidden.context) return SDL_GL_MakeCurrent(g_hidden.window, g_hidden.context) == 0 ||
                                  (error = std::string("cannot use the GL context: ") + SDL_GetError(), false);
     if (TryHiddenContext(error)) return true;
-    if (!RestartVideoWithGlx()) return false;
+    if (!SwitchToGlx()) return false;
     const std::string throughEgl = error;
     error.clear();
     if (TryHiddenContext(error)) return true;

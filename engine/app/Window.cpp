@@ -360,10 +360,10 @@ int RunGame(const RunOptions& options, const InputScript* script, const std::fun
     opened = opened && StartWindowRenderer(w, error);
     if (!opened) {
         CloseWindow(w);
-        if (RestartVideoWithGlx()) {
+        if (SwitchToGlx()) {
             const std::string throughEgl = error;
             error.clear();
-            opened = InitVideo(error) && OpenWindow(w, options, error) && StartWindowRenderer(w, error);
+            opened = OpenWindow(w, options, error) && StartWindowRenderer(w, error);
             if (opened) log::Info("no window through EGL (" + throughEgl + "); drawing through GLX");
             else {
                 CloseWindow(w);

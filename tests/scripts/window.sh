@@ -2,6 +2,7 @@
 # The game in a real window under Xvfb: it shows its first frame and says how long after launch,
 # whether GL comes through EGL (the first choice on X11), through GLX where EGL cannot be loaded,
 # or through GLX because the player asked for it; the frames after it are drawn and read back.
+# A headless screenshot's hidden context falls back to GLX the same way.
 set -euo pipefail
 tether="$1"
 tmp=$(mktemp -d)
@@ -33,4 +34,10 @@ grep -qF 'no window through EGL (cannot open a window: Could not load EGL librar
     fail "no-egl: the fall-back to GLX was not said" "$out"
 shown glx SDL_VIDEO_X11_FORCE_EGL=0
 grep -q 'through EGL' <<<"$out" && fail "glx: tried EGL although GLX was asked for" "$out"
+
+# A headless screenshot under X draws through the hidden context, which falls back the same way.
+out=$(env -u SDL_VIDEODRIVER SDL_VIDEO_EGL_DRIVER="$tmp/no-such-libEGL.so.1" xvfb-run -a -n "$server" "$tether" \
+    --headless --demo --frames 10 --screenshot "$tmp/hidden.png" --data-dir "$tmp/data" 2>&1) ||
+    fail "hidden: the run failed" "$out"
+[[ -s "$tmp/hidden.png" ]] || fail "hidden: no screenshot through GLX" "$out"
 true

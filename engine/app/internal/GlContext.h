@@ -22,16 +22,15 @@ bool DriverShowsWindows(const char* driver);
 // The attributes every context of ours asks for; set before a GL window is made.
 void SetContextAttributes();
 
-// Every GL window of ours is made and destroyed through these (the count tells
-// RestartVideoWithGlx whether SDL's video can start again). Null, with SDL's error, when SDL
-// cannot make the window.
+// Every GL window of ours is made and destroyed through these (the count tells SwitchToGlx
+// whether SDL may load GL another way). Null, with SDL's error, when SDL cannot make the window.
 SDL_Window* CreateGlWindow(const char* title, int x, int y, int w, int h, Uint32 flags);
 void DestroyGlWindow(SDL_Window* window);
 
-// Where the first try reached GL through EGL on X11 and no GL window is open: stops SDL's video
-// so that the next InitVideo reaches GL through GLX, and answers true. False (nothing done)
-// where GLX is already in use or another way cannot be tried.
-bool RestartVideoWithGlx();
+// Where the first try reached GL through EGL on X11 and no GL window is open: has the next GL
+// window reach it through GLX, and answers true. False (nothing done) where GLX is already in
+// use or another way cannot be tried.
+bool SwitchToGlx();
 
 // The window's context and the hidden one alike, made current. Null, with the cause in
 // `error`, when the driver cannot make one.
