@@ -99,7 +99,24 @@ void Block::Init(const BlockInitData& data) {
     }
     _isMain = data.IsMain;
     BarItem = data.BarItem;
+    _tiedAhead = false;
+    const BoardCells* cells = BoardCells::Active();
+    if (cells && cells->BuiltOverFrames()) {
+        // The rope is tied now, on a covered frame, rather than with every other pair's on the
+        // frame the board wakes. It pulls on nothing meanwhile: neither block moves before then,
+        // and a rope pulls only on a pair drawn apart.
+        if (_isMain) _tiedAhead = TieRope(_connectedBlock.Get());
+        OnSetUpAhead.Raise(this);
+    }
     StartRoutine(DelayedInit(_connectedBlock.Get(), _isMain));
+}
+
+bool Block::TieRope(Block* partner) {
+    if (!partner || !_distanceJoint2D) return false;
+    _distanceJoint2D->SetConnectedBody(partner->Rigidbody());
+    _distanceJoint2D->SetEnabled(true);
+    _distanceJoint2D->SetDistance(MaxDistance);
+    return true;
 }
 
 engine::Routine Block::DelayedInit(Block* connectedBlock, bool isMain) {
@@ -108,10 +125,11 @@ engine::Routine Block::DelayedInit(Block* connectedBlock, bool isMain) {
     // A board built over frames wakes all at once: a pair tied early must not run for a gap
     // that a block still to come will fill.
     while (BoardCells::Active() && BoardCells::Active()->Building()) co_await engine::NextFrame();
-    if (isMain && partner && _distanceJoint2D) {
-        _distanceJoint2D->SetConnectedBody(partner->Rigidbody());
-        _distanceJoint2D->SetEnabled(true);
-        _distanceJoint2D->SetDistance(MaxDistance);
+    if (isMain && partner) {
+        // A rope tied ahead is given its length once more, which wakes both bodies as tying it
+        // now would: their time at rest counts from the wake either way.
+        if (_tiedAhead && _distanceJoint2D && _distanceJoint2D->IsActing()) _distanceJoint2D->SetDistance(MaxDistance);
+        else TieRope(partner.Get());
     }
     _inited = true;
     OnInit.Raise(this);

@@ -74,6 +74,9 @@ public:
     engine::Event<Block*, Block*> OnMerge;
     // At the end of the delayed initialisation.
     engine::Event<Block*> OnInit;
+    // On a board built over frames, at the end of Init: the block's turn and its link are final
+    // long before the pair wakes, and what only shows them is made ready on the covered frames.
+    engine::Event<Block*> OnSetUpAhead;
 
     // Editor values, set on the template.
     engine::AnimationCurve _mergeCurve;
@@ -138,6 +141,8 @@ private:
     // asks afresh, and so does every block once any object gains or loses a component).
     const Block* BlockOfObject() const;
     engine::Routine DelayedInit(Block* connectedBlock, bool isMain);
+    // The main block's rope to its partner, at MaxDistance; false without a partner or a rope.
+    bool TieRope(Block* partner);
     void SetKinematic(bool kinematic);
     // Held on its cell: neither dragged nor dragged along, not connecting, not free.
     bool Resting() const;
@@ -152,6 +157,8 @@ private:
 
     engine::Ref<Block> _connectedBlock;
     bool _inited = false;
+    // The main block's rope was tied in Init (see BoardCells::BuiltOverFrames).
+    bool _tiedAhead = false;
     bool _isMain = false;
     unsigned _moves = 0;
     // What the rest keeps (see RestsStill).

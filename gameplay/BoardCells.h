@@ -28,6 +28,11 @@ public:
     // The board is still being built over frames, or was finished over frames on this frame: its
     // pairs wait, and all wake together on the frame after it stands whole.
     bool Building() const { return _building || engine::Time::FrameCount() < _wakeFrame; }
+    // The board goes up over frames behind the cover. Its pairs then wake many frames after they
+    // were set up, and what they would do on that frame without anything to show for it (the
+    // rope tied, the faces turned) is done as each share is set up instead, so that the frame
+    // they all wake in costs little more than any other.
+    bool BuiltOverFrames() const { return _overFrames; }
 
     // Read access to what the set-up built.
     const GridMap<bool>& SwapPositions() const { return _swapPositions; }
@@ -39,6 +44,7 @@ protected:
     void SetCells(std::vector<GridPosition> gridPositions);
     void SetWorldPositions(std::vector<engine::Vec3> worldPositions) { _worldPositions = std::move(worldPositions); }
     void SetBuilding(bool building) { _building = building; }
+    void SetBuiltOverFrames(bool overFrames) { _overFrames = overFrames; }
     // A build over frames ends: the pairs of its earlier frames, resumed later in this frame,
     // must not wake before those of its last.
     void WakeNextFrame() { _wakeFrame = engine::Time::FrameCount() + 1; }
@@ -57,5 +63,6 @@ private:
     // Cell -> index into _gridPositions, for the lookups of every released block.
     GridMap<size_t> _cellIndex;
     bool _building = false;
+    bool _overFrames = false;
     int _wakeFrame = 0;
 };

@@ -391,6 +391,7 @@ engine::Routine GameSequence::StartSequence() {
     // blocks stand still meanwhile (no pair is tied yet), the pairs wait for the whole board
     // before they wake (Block::DelayedInit), and the input loop starts once it stands whole.
     BeginBuild();
+    SetBuiltOverFrames(true);
     const size_t n = GridPositions().size();
     for (size_t i = 0; i < n; i += BUILD_CELLS_PER_FRAME) {
         SpawnStep(i, i + BUILD_CELLS_PER_FRAME);

@@ -40,18 +40,32 @@ void Face::OnStart() {
         return;
     }
     _parentBlock = GetComponentInParent<Block>();
-    if (Block* block = _parentBlock.Get()) block->OnInit += engine::Bind(this, &Face::OnBlockInit);
+    // A copy of a face set up ahead still hears its own block's set-up.
+    _setUp = false;
+    if (Block* block = _parentBlock.Get()) {
+        block->OnSetUpAhead += engine::Bind(this, &Face::OnBlockSetUp);
+        block->OnInit += engine::Bind(this, &Face::OnBlockInit);
+    }
 }
 
 void Face::OnDestroy() {
-    if (Block* block = _parentBlock.Get()) block->OnInit -= engine::Bind(this, &Face::OnBlockInit);
+    if (Block* block = _parentBlock.Get()) {
+        block->OnSetUpAhead -= engine::Bind(this, &Face::OnBlockSetUp);
+        block->OnInit -= engine::Bind(this, &Face::OnBlockInit);
+    }
 }
 
-void Face::OnBlockInit(Block*) {
+void Face::OnBlockSetUp(Block*) {
     Block* block = _parentBlock.Get();
     if (!block) return;
     _maxDistance = block->MaxDistance;
     GetTransform().SetRotation(engine::Quat(1, 0, 0, 0));
+    _setUp = true;
+}
+
+void Face::OnBlockInit(Block* block) {
+    if (!_setUp) OnBlockSetUp(block);
+    if (!_parentBlock) return;
     _inited = true;
 }
 

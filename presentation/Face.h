@@ -23,6 +23,9 @@ public:
 
     // The block's OnInit (the block itself is not needed).
     void OnBlockInit(Block* block);
+    // The block's OnSetUpAhead: turned upright and measured while the board is still covered,
+    // so that the wake only switches the face on.
+    void OnBlockSetUp(Block* block);
 
     bool Inited() const { return _inited; }
     Block* ParentBlock() const;
@@ -38,6 +41,7 @@ private:
     engine::Ref<Block> _parentBlock;
     float _maxDistance = 0;
     bool _inited = false;
+    bool _setUp = false;
     // The face is its animator's only writer of the motion time: the value it last wrote is
     // still there, and a resting block's face need not reach for the animator again.
     const engine::Animator* _wroteTo = nullptr;
