@@ -54,6 +54,11 @@ public:
     std::vector<engine::RaycastHit2D> GetBlocksOnPath(engine::Vec2 position) const;
     // Only the two blocks of the pair lie on the rays to the partner, and one ray reaches it.
     bool CheckConnectToBlock() const;
+    // A main block asks its connection test ahead, on a covered frame, as it would on its
+    // first frame awake: a board that stands still until then answers that frame from here.
+    void AskPathAhead() {
+        if (_isMain) ConnectsNow();
+    }
     // Where this block comes to rest when released: the nearest free cell of `cells` it can
     // reach in a straight line, that no other block overlaps and that keeps it within its link
     // of its partner. Of two equally near cells the later one wins.

@@ -402,8 +402,11 @@ engine::Routine GameSequence::StartSequence() {
         co_await engine::NextFrame();
     }
     // The last pairs' items, links and slots have had their first frame: the frame the board
-    // wakes in carries no first frames of its own.
+    // wakes in carries no first frames of its own. Nor the pairs' first connection tests: the
+    // board stands still until then, so what they find now is what they would find then.
     WakeNextFrame();
+    for (const auto& ref : _blocks)
+        if (auto* block = dynamic_cast<Block*>(ref.Get())) block->AskPathAhead();
     FinishBuild();
 }
 

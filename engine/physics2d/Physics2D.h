@@ -73,8 +73,8 @@ public:
     // Pushes moved transforms into their bodies now (queries and steps do it by themselves).
     static void SyncTransforms();
     // Moves on whenever what a query sees may have changed since it was last read: a body or
-    // collider moved, added, removed, shown, hidden or reshaped, a step in which any body was
-    // awake, an object's layer. It catches up with moved transforms first, as a query does.
+    // collider moved, added, removed, shown, hidden or reshaped, a step that moved a body (or
+    // came after any such change, or woke a body), an object's layer. It catches up with moved transforms first, as a query does.
     // Two equal readings mean every query between them answers alike, so a question asked of
     // a board that stands still can keep its last answer.
     static unsigned long long QueryEpoch();

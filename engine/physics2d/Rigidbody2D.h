@@ -143,6 +143,10 @@ private:
     bool pending_ = false;
     // Writing the simulated pose back: the transform's news of that write is this body's own.
     bool pulling_ = false;
+    // What the world found after the last step: awake, and the simulated pose it then had.
+    bool stepAwake_ = false;
+    Vec2 stepPosition_{0, 0};
+    float stepAngle_ = 0;
     inline static unsigned long long changeCount_ = 0;
 };
 

@@ -257,6 +257,36 @@ TEST_F(Physics2DTest, OverlapBoxTestsTheExactShapesTurnedOrNot) {
     }
 }
 
+// A question asked of the physics keeps its answer while the epoch reads the same. Bodies awake
+// but standing still (a board just built) must not move it on, or no answer outlives a step;
+// every move must, whether a step or a write made it.
+TEST_F(Physics2DTest, TheQueryEpochMovesOnWithEveryMoveAndOnlyThen) {
+    engine::SceneObject* a = MakeBox({.name = "a", .kind = Kind::Dynamic, .gravityScale = 0});
+    engine::SceneObject* b = MakeBox({.name = "b", .position = {3, 0}, .kind = Kind::Dynamic, .gravityScale = 0});
+    auto* body = a->GetComponent<engine::Rigidbody2D>();
+    Steps(2);
+    unsigned long long seen = Physics2D::QueryEpoch();
+    Steps(3);
+    ASSERT_TRUE(body->IsAwake());
+    EXPECT_EQ(Physics2D::QueryEpoch(), seen) << "awake bodies that stood still";
+
+    body->SetVelocity({5, 0});
+    Steps(1);
+    EXPECT_NE(Physics2D::QueryEpoch(), seen) << "a body moved by the step";
+
+    // Shoved into b, which the step then pushes: b moves as well as a.
+    body->SetVelocity({0, 0});
+    Steps(1);
+    seen = Physics2D::QueryEpoch();
+    body->SetPosition({2.5f, 0});
+    EXPECT_NE(Physics2D::QueryEpoch(), seen) << "a pose written";
+    seen = Physics2D::QueryEpoch();
+    const engine::Vec2 before = b->GetComponent<engine::Rigidbody2D>()->Position();
+    Steps(1);
+    ASSERT_NE(b->GetComponent<engine::Rigidbody2D>()->Position(), before);
+    EXPECT_NE(Physics2D::QueryEpoch(), seen) << "a body pushed in the step";
+}
+
 TEST_F(Physics2DTest, BadQueriesAreRefusedWithAnError) {
     MakeBox({.name = "box", .position = {0, 0}});
     struct Case {

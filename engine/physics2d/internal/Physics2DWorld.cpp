@@ -214,17 +214,32 @@ void Physics2DWorld::Simulate(float dt) {
     world_->Step(dt, kVelocityIterations, kPositionIterations);
     // Write the moved bodies back. A body does not hear its own write-back, nor do the colliders
     // on its object; whatever rides below it hears of the move and is caught up with next time.
-    bool awake = false;
+    //
+    // What queries see changed in the step only where a body moved in it, and only a body awake
+    // before or after the step can have. One awake before is held against the pose the last step
+    // left it in; one just woken (by a contact, within the step) counts as moved; and after any
+    // change since the last step (a pose written, a body added) every such body does, as the
+    // step may have undone it. Awake bodies that all stand still, as on a big board going up
+    // behind the cover, keep the epoch, and an answer asked of them stands.
+    const bool changedSince = epoch_ != epochAfterStep_;
+    bool moved = false;
     for (Rigidbody2D* b : bodies_.All()) {
-        if (!b->body_->IsAwake()) continue;
-        awake = true;
+        const bool awake = b->body_->IsAwake();
+        if (awake || b->stepAwake_) {
+            const b2Vec2 p = b->body_->GetPosition();
+            const float angle = b->body_->GetAngle();
+            moved = moved || changedSince || !b->stepAwake_ || p.x != b->stepPosition_.x ||
+                    p.y != b->stepPosition_.y || angle != b->stepAngle_;
+            b->stepPosition_ = Vec2(p.x, p.y);
+            b->stepAngle_ = angle;
+        }
+        b->stepAwake_ = awake;
+        if (!awake) continue;
         b->Changed();
         b->PullPose();
     }
-    // Only awake bodies move in a step; a body woken since the last step is still awake after
-    // this one (it sleeps only after half a second at rest).
-    if (awake || awakeAfterLastStep_) Touch();
-    awakeAfterLastStep_ = awake;
+    if (moved) Touch();
+    epochAfterStep_ = epoch_;
 }
 
 void Physics2DWorld::AfterSimulate() {

@@ -86,9 +86,9 @@ private:
     std::vector<PendingContact> contacts_;
     std::vector<PendingContact> delivering_;
     unsigned long long epoch_ = 0;
-    // Some body was awake after the last step: it may have moved in the step that put it to
-    // sleep, which the write-back after that step no longer sees awake.
-    bool awakeAfterLastStep_ = true;
+    // The epoch as the last step left it: a change since then (a pose written, a body woken
+    // where it overlaps another) may play out in the next step.
+    unsigned long long epochAfterStep_ = ~0ull;
 };
 
 }  // namespace engine
