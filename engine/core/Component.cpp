@@ -11,6 +11,18 @@ void Component::SetLateUpdateAsleep(bool asleep) {
     World::Get().steps_.SetAsleep(this, FrameStep::LateUpdate, asleep);
 }
 
+void Component::SetStepAsleep(FrameStep step, bool asleep) { World::Get().steps_.SetAsleep(this, step, asleep); }
+
+void Component::WakeSteps() {
+    // A world being torn down still wakes its sleepers as their sources go: no steps follow.
+    if (World* world = World::IfAny(); world && stepSlot_ >= 0) world->steps_.WakeAll(this);
+}
+
+bool Component::IsAsleep(FrameStep step) const {
+    const World* world = World::IfAny();
+    return world && world->steps_.Asleep(this, step);
+}
+
 void Component::OnUpdate() { World::Get().steps_.ReportEmpty(this, FrameStep::Update); }
 void Component::OnPhysicsStep() { World::Get().steps_.ReportEmpty(this, FrameStep::PhysicsStep); }
 void Component::OnLateUpdate() { World::Get().steps_.ReportEmpty(this, FrameStep::LateUpdate); }

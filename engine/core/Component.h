@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/StepTable.h"
 
 namespace engine {
 
@@ -51,6 +52,12 @@ public:
     void StopAllRoutines();
     unsigned RoutineEpoch() const { return routineEpoch_; }
 
+    // Ends every sleep of the component (see SetStepAsleep): whatever woke it is stepped on
+    // from the next of its steps the frame reaches.
+    void WakeSteps();
+    // Passed by in `step` until woken.
+    bool IsAsleep(FrameStep step) const;
+
     virtual std::unique_ptr<Component> Clone() const = 0;
     virtual void RemapRefs(RefRemapper&) {}
 
@@ -70,6 +77,9 @@ protected:
     // at rest until a parameter moves) lets the frame pass it by without touching it; it wakes
     // itself again. Asleep or not, it is stepped only while live and started, as ever.
     void SetLateUpdateAsleep(bool asleep);
+    // The same for any of the three steps. A component that sleeps hands itself to a WakeList
+    // of whatever can give it work again, or wakes itself (WakeSteps) when a setter is called.
+    void SetStepAsleep(FrameStep step, bool asleep);
 
 private:
     friend class SceneObject;

@@ -9,7 +9,11 @@ namespace engine {
 
 StepTable::Slot* StepTable::SlotOf(const Component* c) {
     if (c->stepSlot_ < 0) return nullptr;
-    return &slots_[static_cast<size_t>(c->stepSlot_)];
+    // A component of a world being torn down may be woken while a new world already stands:
+    // its slot number is not this table's.
+    const auto i = static_cast<size_t>(c->stepSlot_);
+    if (i >= slots_.size() || slots_[i].component != c) return nullptr;
+    return &slots_[i];
 }
 
 void StepTable::Add(Component* c) {
@@ -39,6 +43,16 @@ void StepTable::SetAsleep(const Component* c, FrameStep step, bool asleep) {
         if (asleep) slot->skip |= AsleepBit(step);
         else slot->skip &= static_cast<uint8_t>(~AsleepBit(step));
     }
+}
+
+void StepTable::WakeAll(const Component* c) {
+    if (Slot* slot = SlotOf(c))
+        for (size_t s = 0; s < kSteps; ++s) slot->skip &= static_cast<uint8_t>(~AsleepBit(static_cast<FrameStep>(s)));
+}
+
+bool StepTable::Asleep(const Component* c, FrameStep step) const {
+    const Slot* slot = SlotOf(c);
+    return slot && (slot->skip & AsleepBit(step));
 }
 
 void StepTable::ReportEmpty(const Component* c, FrameStep step) {

@@ -30,6 +30,9 @@ public:
     void SetRunnable(const Component* c, bool runnable);
     // An asleep component is passed by in that step until woken; it keeps its place.
     void SetAsleep(const Component* c, FrameStep step, bool asleep);
+    // Ends c's sleep in every step.
+    void WakeAll(const Component* c);
+    bool Asleep(const Component* c, FrameStep step) const;
     // From the empty default of c's step: c's class has nothing to do there.
     void ReportEmpty(const Component* c, FrameStep step);
 
@@ -54,6 +57,7 @@ private:
         uint8_t skip = kNotRunnable;
     };
     Slot* SlotOf(const Component* c);
+    const Slot* SlotOf(const Component* c) const { return const_cast<StepTable*>(this)->SlotOf(c); }
     void DropEmpty(FrameStep step);
 
     std::vector<Slot> slots_;

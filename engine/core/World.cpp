@@ -21,6 +21,8 @@ World& World::Get() {
     return *w;
 }
 
+World* World::IfAny() { return Instance().get(); }
+
 void World::Reset() { Instance().reset(); }
 
 World::World() = default;

@@ -5,8 +5,9 @@
 //
 // This folder: SceneObject and Component (lifecycle, Ref<T>), Transform (placement and the one
 // change channel, TransformObserver), World (objects, scenes, templates, Instantiate, destroys),
-// StepTable (which components each frame step calls), System (the physics-cadence simulations),
-// TrackedList (a system's members and the changed ones among them), Math, Screen, TypeName.
+// StepTable (which components each frame step calls), WakeList (who sleeps until a thing
+// changes), System (the physics-cadence simulations), TrackedList (a system's members and the
+// changed ones among them), Math, Screen, TypeName.
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,6 +25,9 @@ namespace engine {
 class World {
 public:
     static World& Get();
+    // The world, or null while there is none (before the first Get, and while Reset tears it
+    // down): for what must not make a new one.
+    static World* IfAny();
     // Tears everything down and starts an empty world: tests start each case from here.
     static void Reset();
 
