@@ -42,6 +42,10 @@ float Block::SCREEN_DRAG_DISTANCE() {
 
 void Block::OnCreate() {
     BlockBase::OnCreate();
+    Own(MaxDistance);
+    Own(CurrentDistance);
+    Own(ConnectToBlock);
+    Own(Merging);
     if (_rigidbody) _rigidbody->SetGravityScale(0);
     // A copy of a resting block starts its own rest afresh, and tests its own path.
     EndRest();
@@ -54,9 +58,13 @@ void Block::OnEnable() {
     EndRest();
     _pathKnown = false;
     ++_moves;
+    Changed();
 }
 
-void Block::OnDisable() { ++_moves; }
+void Block::OnDisable() {
+    ++_moves;
+    Changed();
+}
 
 void Block::OnDestroy() {
     GetTransform().Unsubscribe(this);
@@ -68,6 +76,7 @@ void Block::OnTransformChanged() {
     EndRest();
     ++_moves;
     if (Block* partner = _connectedBlock.Get()) partner->EndRest();
+    Changed();
 }
 
 void Block::OnBodyChanged() { EndRest(); }
@@ -87,6 +96,7 @@ void Block::SetKinematic(bool kinematic) {
 
 void Block::Init(const BlockInitData& data) {
     EndRest();
+    WakeSteps();
     GetTransform().SetRotation(engine::Euler(0, 0, static_cast<float>(engine::Random::Range(0, 3) * 90)));
     BlockBase::Init(data.GridPosition);
     const float s = BoardCells::ActiveScale();
@@ -149,11 +159,13 @@ bool Block::ApplyColor(const engine::MaterialPtr& colorMaterial) {
         MeshRenderer->SetPropertyBlock(block);
     }
     ColorApplied = true;
+    Changed();
     return true;
 }
 
 void Block::StartDrag(Vec2 position, bool overideByConnected) {
     EndRest();
+    Changed();
     if (!overideByConnected) {
         if (IsDrag) return;
         IsDrag = true;
@@ -178,6 +190,7 @@ void Block::Drag(Vec2 position, Vec2& connectPoint) {
     const float a = std::clamp(power, 0.0f, 1.0f);
     const Vec2 target = _magnetStartPos + (position - _magnetStartPos) * a;
     DragTarget = target;
+    Changed();
     Vec2 step = target - Position();
     // The finger may jump; the block never moves more than half a unit in one step.
     if (glm::length(step) > 0.5f) step = Normalised(step) * 0.5f;
@@ -186,6 +199,7 @@ void Block::Drag(Vec2 position, Vec2& connectPoint) {
 
 void Block::EndDrag(bool overideByConnected) {
     EndRest();
+    Changed();
     if (!overideByConnected) {
         if (!IsDrag) return;
         IsDrag = false;
@@ -331,8 +345,13 @@ void Block::OnUpdate() {
     // their paths on the frame they wake, as the pairs of a board built on one frame do.
     if (BoardCells::Active() && BoardCells::Active()->Building()) return;
     Block* partner = _connectedBlock.Get();
-    if (!_isMain) ConnectToBlock = partner && partner->ConnectToBlock;
-    else if (Merging || (partner && partner->Merging)) ConnectToBlock = true;
+    if (!_isMain) {
+        ConnectToBlock = partner && partner->ConnectToBlock;
+        // Its partner's answer is all it reads: until that changes (or it is paired anew), the
+        // step would give the same.
+        if (partner) partner->SleepUntilChanged(*this);
+        SetStepAsleep(engine::FrameStep::Update, true);
+    } else if (Merging || (partner && partner->Merging)) ConnectToBlock = true;
     else ConnectToBlock = ConnectsNow();
 }
 

@@ -95,13 +95,13 @@ public:
 
     // The pair as the last steps left it, read by the tests and the later board features.
     // The link's length: the distance at initialisation plus 0.05 x the level scale factor.
-    float MaxDistance = 0;
-    float CurrentDistance = 0;
+    Watched<float> MaxDistance = 0;
+    Watched<float> CurrentDistance = 0;
     // Direction of the body's velocity after the last physics step, z = 0.
     engine::Vec3 LastDirection{0, 0, 0};
     // The path to the partner is clear, or merging has begun.
-    bool ConnectToBlock = false;
-    bool Merging = false;
+    Watched<bool> ConnectToBlock = false;
+    Watched<bool> Merging = false;
     bool ColorApplied = false;
     // The magnet that pulls the block onto its cell: its strength, and how far along its curve
     // it is from where it started.

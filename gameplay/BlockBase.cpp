@@ -27,6 +27,7 @@ const ::GameConfig& BlockBase::GameConfig() {
 
 
 void BlockBase::OnCreate() {
+    Own(IsDrag);
     _rigidbody = GetComponent<engine::Rigidbody2D>();
     _collider = GetComponent<engine::Collider2D>();
     _distanceJoint2D = GetComponent<engine::DistanceJoint2D>();

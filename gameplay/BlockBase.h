@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/WakeList.h"
 #include "engine/render/Material.h"
 #include "gameplay/GridPosition.h"
 
@@ -20,6 +21,30 @@ class GameConfig;
 
 class BlockBase : public engine::Component {
 public:
+    // A value of the block that other components' steps read (its link, the link's strain, its
+    // face, its partner). They sleep while the block stands still, so a new value, written from
+    // anywhere, wakes them; it reads and assigns as the plain value does.
+    template <class T>
+    class Watched {
+    public:
+        Watched(T value = T{}) : _value(value) {}
+        // A copy belongs to the copied block, which takes it over at its creation.
+        Watched(const Watched& other) : _value(other._value) {}
+        Watched& operator=(const Watched& other) { return *this = other._value; }
+        Watched& operator=(T value) {
+            const bool changed = !(value == _value);
+            _value = value;
+            if (changed && _owner) _owner->Changed();
+            return *this;
+        }
+        operator T() const { return _value; }
+
+    private:
+        friend class BlockBase;
+        BlockBase* _owner = nullptr;
+        T _value;
+    };
+
     GridPosition StartGridPosition{0, 0};
     // Equal to StartGridPosition until a matching block is parked elsewhere.
     GridPosition CurrentGridPosition{0, 0};
@@ -30,7 +55,7 @@ public:
     engine::Ref<engine::MeshRenderer> MeshRenderer;
     bool Inited = false;
     // Held by the finger, between StartDrag and EndDrag.
-    bool IsDrag = false;
+    Watched<bool> IsDrag = false;
 
     // x and y of the block's world position; setting it puts the block on the board plane.
     engine::Vec2 Position() const;
@@ -50,8 +75,19 @@ public:
 
     void RemapRefs(engine::RefRemapper& r) override;
 
+    // Something others read of this block changed: a Watched value, its placement, its being
+    // shown, a drag. Wakes every component that fell asleep on it (SleepUntilChanged).
+    void Changed() { _sleepers.WakeAll(); }
+    // `sleeper` has fallen asleep on what it read of this block: it is woken at the next Changed.
+    void SleepUntilChanged(engine::Component& sleeper) { _sleepers.Add(sleeper); }
+
 protected:
     void OnCreate() override;
+    // Makes `value` this block's own: its writes wake this block's sleepers.
+    template <class T>
+    void Own(Watched<T>& value) {
+        value._owner = this;
+    }
 
     engine::Ref<engine::Rigidbody2D> _rigidbody;
     engine::Ref<engine::Collider2D> _collider;
@@ -61,4 +97,7 @@ protected:
     float _defaultRotation = 0;
     // True while the block is held at, or being brought back to, its assigned cell.
     bool _onDefaultPosition = true;
+
+private:
+    engine::WakeList _sleepers;
 };
