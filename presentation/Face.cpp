@@ -67,13 +67,21 @@ void Face::OnBlockInit(Block* block) {
     if (!_setUp) OnBlockSetUp(block);
     if (!_parentBlock) return;
     _inited = true;
+    WakeSteps();
 }
 
 void Face::OnUpdate() {
-    if (!_inited) return;
-    const Block* block = _parentBlock.Get();
+    Block* block = _parentBlock.Get();
+    // Nothing to do until its block has initialised (OnBlockInit wakes it).
+    if (!_inited) {
+        SetStepAsleep(engine::FrameStep::Update, true);
+        return;
+    }
     engine::Animator* animator = _animator.Get();
     if (!block || !animator) return;
+    // The time follows the pair's distance alone, so the face sleeps until its block changes.
+    block->SleepUntilChanged(*this);
+    SetStepAsleep(engine::FrameStep::Update, true);
     namespace ext = Tarvo::Utils::ExtensionMethods;
     float t = ext::Clamp(ext::Map01Out(block->CurrentDistance, _minDistance, _maxDistance), 0.01f, 0.99f);
     // A link no longer than _minDistance divides 0 by 0: the pair is as close as it gets.
