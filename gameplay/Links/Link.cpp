@@ -40,6 +40,21 @@ void Link::OnDestroy() {
     GetTransform().Unsubscribe(this);
 }
 
+void Link::OnTransformChanged() {
+    _rootMoved = true;
+    WakeSteps();
+    _sleepers.WakeAll();
+}
+
+void Link::SleepOnBlocks(engine::FrameStep step) {
+    Block* first = _firstBlock.Get();
+    Block* second = _secondBlock.Get();
+    if (!first || !second) return;
+    first->SleepUntilChanged(*this);
+    second->SleepUntilChanged(*this);
+    SetStepAsleep(step, true);
+}
+
 void Link::Init(Block* first, Block* second) {
     Object().SetActive(true);
     _firstBlock = first;
@@ -51,6 +66,8 @@ void Link::Init(Block* first, Block* second) {
     // link on a wide board would read as stretched while its pair stands still.
     _minDistance *= s;
     _inited = true;
+    WakeSteps();
+    _sleepers.WakeAll();
 }
 
 void Link::OnPhysicsStep() {
@@ -61,8 +78,10 @@ void Link::OnPhysicsStep() {
     // and both blocks are still shown (a hidden one took the link with it).
     if (_laidOut && !_rootMoved && first && second && first->Moves() == _firstMoves &&
         second->Moves() == _secondMoves && _bones.size() == _lastLayout.bones && _pull == _lastLayout.pull &&
-        BoardCells::ActiveScale() == _lastLayout.scale)
+        BoardCells::ActiveScale() == _lastLayout.scale) {
+        SleepOnBlocks(engine::FrameStep::PhysicsStep);
         return;
+    }
     if (first && second) {
         _firstMoves = first->Moves();
         _secondMoves = second->Moves();
@@ -82,6 +101,7 @@ void Link::OnPhysicsStep() {
         _lastLayout = now;
         _laidOut = true;
         ++_layouts;
+        _sleepers.WakeAll();
 
         const float length = glm::length(a - b);
         const Vec2 dir = length > 0 ? (a - b) / length : Vec2(0, 0);
@@ -125,6 +145,8 @@ void Link::OnUpdate() {
     // The same reading gives the same strain: the curve is the template's setting.
     const float distance = first->CurrentDistance;
     const float max = first->MaxDistance;
+    // The strain reads only the main block's distances: it sleeps until they change.
+    SleepOnBlocks(engine::FrameStep::Update);
     if (renderer == _strainOn && distance == _strainDistance && max == _strainMax && _minDistance == _strainMin &&
         renderer->GetBlendShapeWeight(_pullBlendshapeIndex) == _strainWeight)
         return;

@@ -9,6 +9,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
+#include "engine/core/WakeList.h"
 #include "engine/render/Material.h"
 #include "engine/resources/Curve.h"
 
@@ -51,6 +52,9 @@ public:
     // moved since, every bone stands where the last layout (and whoever set it after) left it.
     unsigned Layouts() const { return _layouts; }
     bool Moved() const { return _rootMoved; }
+    // `sleeper` has fallen asleep on this link's layout: it is woken when the link is set up,
+    // lays its bones out again or is moved.
+    void SleepUntilChanged(engine::Component& sleeper) { _sleepers.Add(sleeper); }
 
     void RemapRefs(engine::RefRemapper& r) override;
 
@@ -63,7 +67,9 @@ protected:
     void OnUpdate() override;
 
 private:
-    void OnTransformChanged() override { _rootMoved = true; }
+    void OnTransformChanged() override;
+    // The link's steps sleep on its blocks: they have nothing to do until a block changes.
+    void SleepOnBlocks(engine::FrameStep step);
 
     // What the last bone layout was made from.
     struct Placement {
@@ -91,4 +97,5 @@ private:
     float _strainMax = 0;
     float _strainMin = 0;
     float _strainWeight = 0;
+    engine::WakeList _sleepers;
 };
