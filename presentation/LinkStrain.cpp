@@ -53,9 +53,19 @@ int LinkStrain::Rank() const {
     return ((cell.y * 3 + cell.x) % 4 + 4) % 4;
 }
 
+void LinkStrain::SleepOnLink(Link& link, engine::FrameStep step) {
+    link.SleepUntilChanged(*this);
+    if (Block* first = link._firstBlock.Get()) first->SleepUntilChanged(*this);
+    if (Block* second = link._secondBlock.Get()) second->SleepUntilChanged(*this);
+    SetStepAsleep(step, true);
+}
+
 void LinkStrain::OnLateUpdate() {
     Link* link = _link.Get();
-    if (!link || !link->_inited) return;
+    if (!link) return;
+    // The depth is read off the link and its blocks alone.
+    SleepOnLink(*link, engine::FrameStep::LateUpdate);
+    if (!link->_inited) return;
     const Block* first = link->_firstBlock.Get();
     const Block* second = link->_secondBlock.Get();
     if (!first || !second) return;
@@ -78,7 +88,11 @@ void LinkStrain::OnLateUpdate() {
 
 void LinkStrain::OnUpdate() {
     Link* link = _link.Get();
-    if (!link || !link->_inited) return;
+    if (!link) return;
+    if (!link->_inited) {
+        SleepOnLink(*link, engine::FrameStep::Update);
+        return;
+    }
     engine::SkinnedMeshRenderer* renderer = link->_meshRenderer.Get();
     const Block* first = link->_firstBlock.Get();
     const Block* second = link->_secondBlock.Get();
@@ -87,10 +101,15 @@ void LinkStrain::OnUpdate() {
     const float target = HoldNow();
     _held += (target - _held) * std::min(1.0f, engine::Time::DeltaTime() * 14.0f);
     if (std::abs(_held - target) < 1e-3f) _held = target;
+    // Eased all the way and shown, the hold stands until the link or its pair changes.
+    const bool settled = _held == target;
     const bool dragged = first->IsDrag || second->IsDrag;
     const float rest = 1.0f + _thicknessStep * static_cast<float>(Rank());
     const float thickness = std::max(rest, dragged ? _dragThickness : 0.0f) + (_heldThickness - 1.0f) * _held;
-    if (_tinted && _held == _shownHeld && thickness == _shownThickness) return;
+    if (_tinted && _held == _shownHeld && thickness == _shownThickness) {
+        if (settled) SleepOnLink(*link, engine::FrameStep::Update);
+        return;
+    }
 
     // The pair's colour is there once the board has been set up: lightened towards white, so the
     // link reads against its own blocks.
@@ -111,4 +130,5 @@ void LinkStrain::OnUpdate() {
     _tinted = true;
     _shownHeld = _held;
     _shownThickness = thickness;
+    if (settled) SleepOnLink(*link, engine::FrameStep::Update);
 }

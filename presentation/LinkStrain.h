@@ -54,6 +54,8 @@ protected:
 private:
     // 0 to 3: the link's place among the resting ones, by its pair's place on the board.
     int Rank() const;
+    // Sleeps in `step` until the link or either of its blocks changes.
+    void SleepOnLink(Link& link, engine::FrameStep step);
 
     // The depth the bones were last put at, on which link and after which of its layouts: a
     // resting link's bones are not looked at again.

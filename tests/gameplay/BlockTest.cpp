@@ -5,6 +5,10 @@
 #include "engine/physics2d/Physics2D.h"
 #include "engine/render/Renderer.h"
 #include "engine/time/Time.h"
+#include "gameplay/Links/Link.h"
+#include "lib/ExtensionMethods/ExtensionMethods.h"
+#include "presentation/Face.h"
+#include "presentation/LinkStrain.h"
 
 namespace boardtest {
 namespace {
@@ -301,6 +305,98 @@ TEST_F(BoardTest, AResting20x20BoardChangesNoBodyInAFrame) {
         const BlockBase* block = ref.Get();
         ASSERT_NE(block, nullptr);
         EXPECT_FALSE(block->Rigidbody()->IsAwake()) << CellText(block->CurrentGridPosition);
+    }
+}
+
+// On a board at rest what follows a pair sleeps: its link and the link's strain, the main
+// block's face, the partner's echo of the connection. Whatever gives one of them work wakes it,
+// and it does that work on the very frame, as it did when it was stepped every frame.
+TEST_F(BoardTest, ARestingPairsSleepersWakeForWhatGivesThemWorkAndActOnThatFrame) {
+    namespace ext = Tarvo::Utils::ExtensionMethods;
+    struct Pair {
+        Block* main = nullptr;
+        Block* partner = nullptr;
+        BlockBase* obstacle = nullptr;
+        Link* link = nullptr;
+        LinkStrain* strain = nullptr;
+        Face* face = nullptr;
+        Vec2 partnerAt{0, 0};
+        float z(size_t bone) const { return link->_bones[bone]->GetTransform().Position().z; }
+    };
+    using engine::FrameStep;
+    struct Case {
+        const char* what;
+        std::function<const engine::Component*(const Pair&)> sleeper;
+        FrameStep step;
+        std::function<void(Pair&)> poke;
+        std::function<void(const Pair&)> expect;
+    };
+    const auto link = [](const Pair& p) -> const engine::Component* { return p.link; };
+    const auto strain = [](const Pair& p) -> const engine::Component* { return p.strain; };
+    const Case cases[] = {
+        {"the link's length changed", link, FrameStep::Update, [](Pair& p) { p.main->MaxDistance = 4; },
+         [](const Pair& p) {
+             const float stretch = ext::Map01Out(p.main->CurrentDistance, p.link->_minDistance, 4);
+             EXPECT_FLOAT_EQ(p.link->_meshRenderer->GetBlendShapeWeight(p.link->_pullBlendshapeIndex),
+                             p.link->_pullCurve.Evaluate(stretch) * 100);
+         }},
+        {"the link moved", link, FrameStep::PhysicsStep,
+         [](Pair& p) { p.link->GetTransform().SetPosition(p.link->GetTransform().Position() + engine::Vec3(0.5f, 0.5f, 0)); },
+         [](const Pair& p) {
+             EXPECT_NEAR(glm::distance(Vec2(p.link->_bones.front()->GetTransform().Position()), p.main->Position()), 0, 1e-4f);
+             EXPECT_NEAR(glm::distance(Vec2(p.link->_bones.back()->GetTransform().Position()), p.partnerAt), 0, 1e-4f);
+         }},
+        {"a block picked up thickens the link", strain, FrameStep::Update,
+         [](Pair& p) { p.main->StartDrag(p.main->Position(), false); },
+         [](const Pair& p) {
+             EXPECT_GE(p.link->_bones.front()->GetTransform().LocalScale().y, p.strain->_dragThickness);
+         }},
+        {"a block picked up brings the link forward", strain, FrameStep::LateUpdate,
+         [](Pair& p) { p.main->StartDrag(p.main->Position(), false); },
+         [](const Pair& p) {
+             EXPECT_NEAR(p.z(0), -(p.link->BoneOffset() + p.strain->_dragLift), 1e-5f);
+         }},
+        {"the partner moved", [](const Pair& p) -> const engine::Component* { return p.face; }, FrameStep::Update,
+         [](Pair& p) { p.partner->SetPosition(p.partnerAt + Vec2(0, 1)); },
+         [](const Pair& p) {
+             ASSERT_FLOAT_EQ(p.main->CurrentDistance, glm::distance(p.main->Position(), p.partnerAt + Vec2(0, 1)));
+             const float t = ext::Clamp(ext::Map01Out(p.main->CurrentDistance, p.face->_minDistance, p.main->MaxDistance),
+                                        0.01f, 0.99f);
+             EXPECT_FLOAT_EQ(p.face->_animator->GetFloat(Face::MOTION_TIME), t);
+         }},
+        {"the path opened", [](const Pair& p) -> const engine::Component* { return p.partner; }, FrameStep::Update,
+         [](Pair& p) { p.obstacle->Object().SetActive(false); },
+         [](const Pair& p) {
+             EXPECT_TRUE(p.main->ConnectToBlock);
+             EXPECT_TRUE(p.partner->ConnectToBlock) << "the partner follows its main block";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        Build(BlockedPair());
+        Frames(90);
+        Pair p;
+        p.main = At({0, 0});
+        p.partner = At({2, 0});
+        p.obstacle = sequence->Blocks()[1].Get();
+        for (engine::SceneObject* root : engine::SceneManager::Get().ActiveScene()->Roots())
+            if (auto* l = root->GetComponent<Link>()) p.link = l;
+        ASSERT_TRUE(p.main && p.partner && p.obstacle && p.link);
+        p.strain = p.link->GetComponent<LinkStrain>();
+        std::vector<Face*> faces;
+        p.main->Object().GetComponentsInChildren<Face>(faces);
+        for (Face* f : faces)
+            if (f->Inited()) p.face = f;
+        ASSERT_TRUE(p.strain && p.face);
+        p.partnerAt = p.partner->Position();
+        ASSERT_TRUE(c.sleeper(p)->IsAsleep(c.step)) << "the board is at rest";
+        c.poke(p);
+        const long long steps = engine::Time::PhysicsStepCount();
+        engine::FrameLoop::RunFrame(0.02);
+        ASSERT_EQ(engine::Time::PhysicsStepCount(), steps + 1);
+        c.expect(p);
+        TearDown();
     }
 }
 
