@@ -46,6 +46,8 @@ void Block::OnCreate() {
     Own(CurrentDistance);
     Own(ConnectToBlock);
     Own(Merging);
+    Own(LastDirection);
+    Own(_magnetStartPos);
     if (_rigidbody) _rigidbody->SetGravityScale(0);
     // A copy of a resting block starts its own rest afresh, and tests its own path.
     EndRest();
@@ -97,6 +99,7 @@ void Block::SetKinematic(bool kinematic) {
 void Block::Init(const BlockInitData& data) {
     EndRest();
     WakeSteps();
+    Changed();
     GetTransform().SetRotation(engine::Euler(0, 0, static_cast<float>(engine::Random::Range(0, 3) * 90)));
     BlockBase::Init(data.GridPosition);
     const float s = BoardCells::ActiveScale();
@@ -188,7 +191,8 @@ void Block::Drag(Vec2 position, Vec2& connectPoint) {
         _magnetCurve.Evaluate(ext::MapClamped(_lastDragDistance, 0, SCREEN_DRAG_DISTANCE(), 0, 1));
     CurrentMagnetPower = power;
     const float a = std::clamp(power, 0.0f, 1.0f);
-    const Vec2 target = _magnetStartPos + (position - _magnetStartPos) * a;
+    const Vec2 start = _magnetStartPos;
+    const Vec2 target = start + (position - start) * a;
     DragTarget = target;
     Changed();
     Vec2 step = target - Position();
@@ -375,6 +379,24 @@ bool Block::ConnectsNow() {
     return _pathClear;
 }
 
+Block::MagnetLerp::operator float() const {
+    if (_countedTo >= 0)
+        for (const long long now = engine::Time::PhysicsStepCount(); _countedTo < now; ++_countedTo)
+            _value = _value + _perStep;
+    return _value;
+}
+
+void Block::SleepAtRest() {
+    // The steps done so far and this one have counted: each later one adds what RestsStill would.
+    _magnetLerp.CountOn(engine::Time::PhysicsStepCount() + 1, StepTime() / _magnetEffectTime);
+    // Its own watched values and its partner's are what the rest reads besides its placement
+    // and body, whose changes end the rest (EndRest).
+    SleepUntilChanged(*this);
+    if (Block* partner = _connectedBlock.Get()) partner->SleepUntilChanged(*this);
+    SetStepAsleep(engine::FrameStep::PhysicsStep, true);
+    _stepAsleep = true;
+}
+
 bool Block::RestsStill() {
     if (!_inited || IsDrag || ConnectToBlock || !_onDefaultPosition) return false;
     // Run-time state is open to anyone: a value the step would have put back ends the rest.
@@ -400,8 +422,12 @@ void Block::TakeRest() {
 }
 
 void Block::OnPhysicsStep() {
+    _stepAsleep = false;
     if (_standsFor) StandDownIfDone();
-    if (_rest && RestsStill()) return;
+    if (_rest && RestsStill()) {
+        if (!_standsFor) SleepAtRest();
+        return;
+    }
     EndRest();
     if (!_inited || !_rigidbody) return;
     Block* partner = _connectedBlock.Get();
@@ -450,7 +476,8 @@ void Block::OnPhysicsStep() {
             _rigidbody->SetAngularVelocity(0);
             _magnetLerp += dt / _magnetEffectTime;
             const float k = std::clamp(_magnetCurve.Evaluate(_magnetLerp), 0.0f, 1.0f);
-            const Vec2 target = _magnetStartPos + (Vec2(_worldPosition) - _magnetStartPos) * k;
+            const Vec2 start = _magnetStartPos;
+            const Vec2 target = start + (Vec2(_worldPosition) - start) * k;
             // Asleep, the body has no velocity left; standing on the target, it is not moved.
             settled = scaleAtDefault && !_rigidbody->IsAwake() && _rigidbody->Position() == target;
             _rigidbody->SetPosition(target);

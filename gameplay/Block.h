@@ -98,7 +98,7 @@ public:
     Watched<float> MaxDistance = 0;
     Watched<float> CurrentDistance = 0;
     // Direction of the body's velocity after the last physics step, z = 0.
-    engine::Vec3 LastDirection{0, 0, 0};
+    Watched<engine::Vec3> LastDirection = engine::Vec3{0, 0, 0};
     // The path to the partner is clear, or merging has begun.
     Watched<bool> ConnectToBlock = false;
     Watched<bool> Merging = false;
@@ -106,8 +106,34 @@ public:
     // The magnet that pulls the block onto its cell: its strength, and how far along its curve
     // it is from where it started.
     float CurrentMagnetPower = 0;
-    float _magnetLerp = 1;
-    engine::Vec2 _magnetStartPos{0, 0};
+    // How far along the magnet curve (see RestsStill): a resting block's step only moves it on
+    // by one step's worth. A block asleep at rest lets the steps it slept through add theirs,
+    // one by one as they would have, whenever it is next read or written.
+    class MagnetLerp {
+    public:
+        MagnetLerp(float value = 1) : _value(value) {}
+        MagnetLerp(const MagnetLerp& other) : _value(other) {}
+        MagnetLerp& operator=(const MagnetLerp& other) { return *this = static_cast<float>(other); }
+        MagnetLerp& operator=(float value) {
+            _value = value;
+            _countedTo = -1;
+            return *this;
+        }
+        MagnetLerp& operator+=(float add) { return *this = static_cast<float>(*this) + add; }
+        operator float() const;
+        // Each physics step after the first `steps` adds `perStep`, until the next write.
+        void CountOn(long long steps, float perStep) {
+            _countedTo = steps;
+            _perStep = perStep;
+        }
+
+    private:
+        mutable float _value;
+        mutable long long _countedTo = -1;
+        float _perStep = 0;
+    };
+    MagnetLerp _magnetLerp = 1;
+    Watched<engine::Vec2> _magnetStartPos = engine::Vec2{0, 0};
     // Where the finger's pull put the block at the last drag step (its position when the drag
     // began): how far the block lags behind it is how hard something holds it back.
     engine::Vec2 DragTarget{0, 0};
@@ -132,7 +158,12 @@ private:
     bool RestsStill();
     // The only two places the rest begins and ends.
     void TakeRest();
-    void EndRest() { _rest = false; }
+    void EndRest() {
+        _rest = false;
+        if (_stepAsleep) WakeSteps();
+    }
+    // A block at rest sleeps through the physics steps: what ends a rest wakes it.
+    void SleepAtRest();
     void OnTransformChanged() override;
     void OnBodyChanged() override;
 
@@ -168,6 +199,7 @@ private:
     unsigned _moves = 0;
     // What the rest keeps (see RestsStill).
     bool _rest = false;
+    bool _stepAsleep = false;
     float _restLerpFrom = 0;
     float _restDistance = 0;
     engine::Vec2 _restStart{0, 0};

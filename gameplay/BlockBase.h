@@ -38,6 +38,7 @@ public:
             return *this;
         }
         operator T() const { return _value; }
+        friend bool operator==(const Watched& a, const T& b) { return a._value == b; }
 
     private:
         friend class BlockBase;

@@ -471,7 +471,7 @@ void GameSequence::OnMergeBlocks(Block* first, Block* second) {
         if (BlockItem* item = copy->GetComponent<BlockItem>()) {
             BlockItemInitData data = GameConfig().BlockItemInitData;
             data.BarItem = first->BarItem;
-            item->Init(data, Vec2(first->LastDirection));
+            item->Init(data, Vec2(static_cast<engine::Vec3>(first->LastDirection)));
         }
     }
     SpawnDestroyParticles(*first, mid);

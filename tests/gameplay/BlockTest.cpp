@@ -364,6 +364,17 @@ TEST_F(BoardTest, ARestingPairsSleepersWakeForWhatGivesThemWorkAndActOnThatFrame
                                         0.01f, 0.99f);
              EXPECT_FLOAT_EQ(p.face->_animator->GetFloat(Face::MOTION_TIME), t);
          }},
+        {"its direction overwritten", [](const Pair& p) -> const engine::Component* { return p.main; },
+         FrameStep::PhysicsStep, [](Pair& p) { p.main->LastDirection = engine::Vec3(0, 1, 0); },
+         [](const Pair& p) { EXPECT_EQ(p.main->LastDirection, engine::Vec3(0, 0, 0)) << "the step put it back"; }},
+        {"its partner picked up", [](const Pair& p) -> const engine::Component* { return p.main; },
+         FrameStep::PhysicsStep,
+         [](Pair& p) {
+             Vec2 connectPoint;
+             p.partner->StartDrag(p.partnerAt, false);
+             p.partner->Drag(p.partnerAt + Vec2(0, 3), connectPoint);
+         },
+         [](const Pair& p) { EXPECT_NE(p.main->LastDirection, engine::Vec3(0, 0, 0)) << "it follows"; }},
         {"the path opened", [](const Pair& p) -> const engine::Component* { return p.partner; }, FrameStep::Update,
          [](Pair& p) { p.obstacle->Object().SetActive(false); },
          [](const Pair& p) {
