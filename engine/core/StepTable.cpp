@@ -16,38 +16,53 @@ StepTable::Slot* StepTable::SlotOf(const Component* c) {
     return &slots_[i];
 }
 
+void StepTable::SetSkip(Slot& slot, uint8_t skip) {
+    slot.skip = skip;
+    for (size_t s = 0; s < kSteps; ++s)
+        if (slot.at[s] != kNone) lists_[s].skips[slot.at[s]] = skip;
+}
+
 void StepTable::Add(Component* c) {
     const auto index = static_cast<uint32_t>(slots_.size());
     c->stepSlot_ = static_cast<int>(index);
-    slots_.push_back(Slot{c, kNotRunnable});
-    for (auto& list : lists_) list.push_back(index);
+    Slot slot{c, kNotRunnable, {}};
+    for (size_t s = 0; s < kSteps; ++s) {
+        List& list = lists_[s];
+        slot.at[s] = static_cast<uint32_t>(list.slots.size());
+        list.slots.push_back(index);
+        list.skips.push_back(kNotRunnable);
+        list.components.push_back(c);
+    }
+    slots_.push_back(slot);
 }
 
 void StepTable::Remove(Component* c) {
     Slot* slot = SlotOf(c);
     if (!slot) return;
-    *slot = Slot{};
+    // A hole keeps its places in the lists, passed by, until they are tidied.
+    SetSkip(*slot, kNotRunnable);
+    slot->component = nullptr;
+    for (size_t s = 0; s < kSteps; ++s)
+        if (slot->at[s] != kNone) lists_[s].components[slot->at[s]] = nullptr;
     c->stepSlot_ = -1;
     ++holes_;
 }
 
 void StepTable::SetRunnable(const Component* c, bool runnable) {
-    if (Slot* slot = SlotOf(c)) {
-        if (runnable) slot->skip &= static_cast<uint8_t>(~kNotRunnable);
-        else slot->skip |= kNotRunnable;
-    }
+    if (Slot* slot = SlotOf(c))
+        SetSkip(*slot, runnable ? static_cast<uint8_t>(slot->skip & ~kNotRunnable)
+                                : static_cast<uint8_t>(slot->skip | kNotRunnable));
 }
 
 void StepTable::SetAsleep(const Component* c, FrameStep step, bool asleep) {
-    if (Slot* slot = SlotOf(c)) {
-        if (asleep) slot->skip |= AsleepBit(step);
-        else slot->skip &= static_cast<uint8_t>(~AsleepBit(step));
-    }
+    if (Slot* slot = SlotOf(c))
+        SetSkip(*slot, asleep ? static_cast<uint8_t>(slot->skip | AsleepBit(step))
+                              : static_cast<uint8_t>(slot->skip & ~AsleepBit(step)));
 }
 
 void StepTable::WakeAll(const Component* c) {
-    if (Slot* slot = SlotOf(c))
-        for (size_t s = 0; s < kSteps; ++s) slot->skip &= static_cast<uint8_t>(~AsleepBit(static_cast<FrameStep>(s)));
+    constexpr uint8_t asleep = 1u | 2u | 4u;
+    if (Slot* slot = SlotOf(c); slot && (slot->skip & asleep)) SetSkip(*slot, static_cast<uint8_t>(slot->skip & ~asleep));
 }
 
 bool StepTable::Asleep(const Component* c, FrameStep step) const {
@@ -58,20 +73,19 @@ bool StepTable::Asleep(const Component* c, FrameStep step) const {
 void StepTable::ReportEmpty(const Component* c, FrameStep step) {
     Slot* slot = SlotOf(c);
     if (!slot || (slot->skip & EmptyBit(step))) return;
-    slot->skip |= EmptyBit(step);
+    SetSkip(*slot, static_cast<uint8_t>(slot->skip | EmptyBit(step)));
     ++empties_[static_cast<size_t>(step)];
 }
 
 void StepTable::Run(FrameStep step, void (Component::*call)()) {
     const uint8_t passBy = static_cast<uint8_t>(kNotRunnable | AsleepBit(step) | EmptyBit(step));
-    const std::vector<uint32_t>& list = lists_[static_cast<size_t>(step)];
+    const List& list = lists_[static_cast<size_t>(step)];
     ++running_;
-    // By position: a step may add components, which may move both vectors.
-    const size_t n = list.size();
+    // By position: a step may add components, which may move the vectors.
+    const size_t n = list.skips.size();
     for (size_t i = 0; i < n; ++i) {
-        const Slot& slot = slots_[list[i]];
-        if (slot.skip & passBy) continue;
-        Component* c = slot.component;
+        if (list.skips[i] & passBy) continue;
+        Component* c = list.components[i];
         // One component's failure must not take the frame down with it: log it and go on.
         try {
             (c->*call)();
@@ -85,18 +99,30 @@ void StepTable::Run(FrameStep step, void (Component::*call)()) {
 
 void StepTable::DropEmpty(FrameStep step) {
     if (running_ > 0) return;
-    auto& list = lists_[static_cast<size_t>(step)];
-    size_t kept = 0;
-    for (const uint32_t i : list)
-        if (!(slots_[i].skip & EmptyBit(step))) list[kept++] = i;
-    list.resize(kept);
-    empties_[static_cast<size_t>(step)] = 0;
+    const auto s = static_cast<size_t>(step);
+    List& list = lists_[s];
+    uint32_t kept = 0;
+    for (size_t k = 0; k < list.slots.size(); ++k) {
+        const uint32_t i = list.slots[k];
+        if (list.skips[k] & EmptyBit(step)) {
+            slots_[i].at[s] = kNone;
+            continue;
+        }
+        list.slots[kept] = i;
+        list.skips[kept] = list.skips[k];
+        list.components[kept] = list.components[k];
+        slots_[i].at[s] = kept++;
+    }
+    list.slots.resize(kept);
+    list.skips.resize(kept);
+    list.components.resize(kept);
+    empties_[s] = 0;
 }
 
 void StepTable::Compact() {
     if (running_ > 0 || holes_ < 64 || holes_ * 4 < slots_.size()) return;
     // Where each surviving slot moves to; the step lists follow their components there.
-    std::vector<uint32_t> moved(slots_.size(), UINT32_MAX);
+    std::vector<uint32_t> moved(slots_.size(), kNone);
     size_t j = 0;
     for (size_t i = 0; i < slots_.size(); ++i) {
         if (Component* c = slots_[i].component) {
@@ -106,11 +132,20 @@ void StepTable::Compact() {
         }
     }
     slots_.resize(j);
-    for (auto& list : lists_) {
-        size_t k = 0;
-        for (const uint32_t i : list)
-            if (moved[i] != UINT32_MAX) list[k++] = moved[i];
-        list.resize(k);
+    for (size_t s = 0; s < kSteps; ++s) {
+        List& list = lists_[s];
+        uint32_t kept = 0;
+        for (size_t k = 0; k < list.slots.size(); ++k) {
+            const uint32_t to = moved[list.slots[k]];
+            if (to == kNone) continue;
+            list.slots[kept] = to;
+            list.skips[kept] = list.skips[k];
+            list.components[kept] = list.components[k];
+            slots_[to].at[s] = kept++;
+        }
+        list.slots.resize(kept);
+        list.skips.resize(kept);
+        list.components.resize(kept);
     }
     holes_ = 0;
 }

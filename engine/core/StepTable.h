@@ -49,20 +49,32 @@ public:
 private:
     // Why a slot is passed by: bit `step` asleep, bit 3 + `step` empty, kNotRunnable.
     static constexpr uint8_t kNotRunnable = 0x80;
+    static constexpr uint32_t kNone = UINT32_MAX;
     static uint8_t AsleepBit(FrameStep s) { return static_cast<uint8_t>(1u << static_cast<unsigned>(s)); }
     static uint8_t EmptyBit(FrameStep s) { return static_cast<uint8_t>(8u << static_cast<unsigned>(s)); }
 
     struct Slot {
         Component* component = nullptr;  // null in a hole
         uint8_t skip = kNotRunnable;
+        // The slot's place in each step list, kNone once dropped from it.
+        uint32_t at[kSteps] = {kNone, kNone, kNone};
+    };
+    // A step's list, in the order its components were added. Each entry carries a copy of its
+    // slot's skip and its component: a big board's step passes thousands of sleepers by, and
+    // reading their slots, a few to a cache line at best, cost more than the calls that are due.
+    struct List {
+        std::vector<uint32_t> slots;
+        std::vector<uint8_t> skips;
+        std::vector<Component*> components;
     };
     Slot* SlotOf(const Component* c);
     const Slot* SlotOf(const Component* c) const { return const_cast<StepTable*>(this)->SlotOf(c); }
+    // Sets the slot's skip and its copy in every list that holds it.
+    void SetSkip(Slot& slot, uint8_t skip);
     void DropEmpty(FrameStep step);
 
     std::vector<Slot> slots_;
-    // Per step, the slots in it, in the order they were added.
-    std::vector<uint32_t> lists_[kSteps];
+    List lists_[kSteps];
     // Per step, how many of its list reported empty since it was last tidied.
     size_t empties_[kSteps] = {};
     size_t holes_ = 0;
