@@ -45,6 +45,25 @@ public:
         BlockBase* _owner = nullptr;
         T _value;
     };
+    // IsDrag: a Watched flag that also counts the blocks held, so that a look for the dragged
+    // block costs nothing while none is.
+    class DragFlag : public Watched<bool> {
+    public:
+        DragFlag(bool held = false) : Watched<bool>(held) { _held += held; }
+        DragFlag(const DragFlag& other) : Watched<bool>(other) { _held += static_cast<bool>(other); }
+        ~DragFlag() { _held -= static_cast<bool>(*this); }
+        DragFlag& operator=(const DragFlag& other) { return *this = static_cast<bool>(other); }
+        DragFlag& operator=(bool held) {
+            _held += static_cast<int>(held) - static_cast<int>(static_cast<bool>(*this));
+            Watched<bool>::operator=(held);
+            return *this;
+        }
+        // Blocks (of any kind, shown or not, templates too) whose flag is up.
+        static int Held() { return _held; }
+
+    private:
+        static inline int _held = 0;
+    };
 
     GridPosition StartGridPosition{0, 0};
     // Equal to StartGridPosition until a matching block is parked elsewhere.
@@ -56,7 +75,7 @@ public:
     engine::Ref<engine::MeshRenderer> MeshRenderer;
     bool Inited = false;
     // Held by the finger, between StartDrag and EndDrag.
-    Watched<bool> IsDrag = false;
+    DragFlag IsDrag = false;
 
     // x and y of the block's world position; setting it puts the block on the board plane.
     engine::Vec2 Position() const;

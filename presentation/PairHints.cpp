@@ -87,7 +87,8 @@ std::vector<BlockBase*> PairHints::BlockersBetween(const Block& block) {
 
 Block* PairHints::FindDragged() const {
     const GameSequence* sequence = GameSequence::Instance.Get();
-    if (!sequence) return nullptr;
+    // Most frames no block is held: the board need not be searched for one.
+    if (!sequence || BlockBase::DragFlag::Held() == 0) return nullptr;
     for (const engine::Ref<BlockBase>& ref : sequence->Blocks())
         if (auto* block = dynamic_cast<Block*>(ref.Get()); block && block->IsDrag && Shown(block)) return block;
     return nullptr;
