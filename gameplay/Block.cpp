@@ -355,8 +355,16 @@ void Block::OnUpdate() {
         // step would give the same.
         if (partner) partner->SleepUntilChanged(*this);
         SetStepAsleep(engine::FrameStep::Update, true);
-    } else if (Merging || (partner && partner->Merging)) ConnectToBlock = true;
-    else ConnectToBlock = ConnectsNow();
+    } else {
+        if (Merging || (partner && partner->Merging)) ConnectToBlock = true;
+        else ConnectToBlock = ConnectsNow();
+        // The answer stands until something it was asked of changes: the pair (their watched
+        // values, their places), what the physics queries see, or the component lists.
+        SleepUntilChanged(*this);
+        if (partner) partner->SleepUntilChanged(*this);
+        engine::Physics2D::SleepUntilQueriesChange(*this);
+        SetStepAsleep(engine::FrameStep::Update, true);
+    }
 }
 
 bool Block::ConnectsNow() {

@@ -22,6 +22,7 @@ void SceneObject::SetLayer(int layer) {
     if (layer_ == layer) return;
     layer_ = layer;
     ++layerVersion_;
+    structureSleepers_.WakeAll();
 }
 
 Scene* SceneObject::GetScene() const {
@@ -53,6 +54,7 @@ void SceneObject::AddExisting(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     components_.push_back(std::move(c));
     ++componentListVersion_;
+    structureSleepers_.WakeAll();
     StructureChanged(raw);
     World& w = World::Get();
     w.Register(raw);

@@ -9,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
+#include "engine/core/WakeList.h"
 
 namespace engine {
 
@@ -99,6 +100,8 @@ public:
     // Moves on whenever any object's layer changes: what a layer-masked query found stands
     // while it reads the same.
     static unsigned long long LayerVersion() { return layerVersion_; }
+    // `sleeper` is woken at the next move of LayerVersion or ComponentListVersion.
+    static void SleepUntilLayersOrComponentsChange(Component& sleeper) { structureSleepers_.Add(sleeper); }
 
     // Child by name, one level down, or null.
     SceneObject* FindChild(const std::string& name) const;
@@ -129,6 +132,7 @@ private:
     inline static unsigned long long componentListVersion_ = 0;
     inline static unsigned long long hierarchyVersion_ = 0;
     inline static unsigned long long layerVersion_ = 0;
+    inline static WakeList structureSleepers_;
     inline static StructureListener structureListener_ = nullptr;
 };
 

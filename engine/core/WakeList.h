@@ -17,10 +17,13 @@ public:
     WakeList(const WakeList&) {}
     WakeList& operator=(const WakeList&) { return *this; }
 
-    // Once each, however often c falls asleep without being woken by this list.
+    // Once each, however often c falls asleep without being woken by this list. A long list
+    // (everyone's: the physics queries' sleepers) is only checked at its end, so a sleeper woken
+    // by another list may stand in it twice until it is woken: that costs a look, nothing more.
     void Add(Component& c) {
-        for (const Ref<Component>& s : sleepers_)
-            if (s.Get() == &c) return;
+        const size_t n = sleepers_.size();
+        for (size_t i = n > kChecked ? n - 1 : 0; i < n; ++i)
+            if (sleepers_[i].Get() == &c) return;
         sleepers_.emplace_back(&c);
     }
     void WakeAll() {
@@ -34,6 +37,7 @@ public:
     bool Empty() const { return sleepers_.empty(); }
 
 private:
+    static constexpr size_t kChecked = 8;
     std::vector<Ref<Component>> sleepers_;
 };
 

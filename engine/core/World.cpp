@@ -357,6 +357,7 @@ void World::FlushDestroyed() {
                 c->object_->StructureChanged(c);  // while it is still there to be looked at
                 list.erase(it);
                 ++SceneObject::componentListVersion_;
+                SceneObject::structureSleepers_.WakeAll();
             }
         }
         auto objs = std::move(destroyObjects_);

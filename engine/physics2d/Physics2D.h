@@ -18,6 +18,7 @@
 namespace engine {
 
 class Collider2D;
+class Component;
 class Rigidbody2D;
 
 struct RaycastHit2D {
@@ -78,6 +79,9 @@ public:
     // Two equal readings mean every query between them answers alike, so a question asked of
     // a board that stands still can keep its last answer.
     static unsigned long long QueryEpoch();
+    // `sleeper` is woken at the next change that moves QueryEpoch on, or may (a transform moved
+    // under a body or collider), so that what asked a question of a still world can sleep.
+    static void SleepUntilQueriesChange(Component& sleeper);
 };
 
 }  // namespace engine

@@ -375,6 +375,12 @@ TEST_F(BoardTest, ARestingPairsSleepersWakeForWhatGivesThemWorkAndActOnThatFrame
              p.partner->Drag(p.partnerAt + Vec2(0, 3), connectPoint);
          },
          [](const Pair& p) { EXPECT_NE(p.main->LastDirection, engine::Vec3(0, 0, 0)) << "it follows"; }},
+        {"the obstacle moved off the path", [](const Pair& p) -> const engine::Component* { return p.main; },
+         FrameStep::Update, [](Pair& p) { p.obstacle->SetPosition(p.obstacle->Position() + Vec2(0, 3)); },
+         [](const Pair& p) { EXPECT_TRUE(p.main->ConnectToBlock); }},
+        {"the obstacle moved to another layer", [](const Pair& p) -> const engine::Component* { return p.main; },
+         FrameStep::Update, [](Pair& p) { p.obstacle->Object().SetLayer(0); },
+         [](const Pair& p) { EXPECT_TRUE(p.main->ConnectToBlock); }},
         {"the path opened", [](const Pair& p) -> const engine::Component* { return p.partner; }, FrameStep::Update,
          [](Pair& p) { p.obstacle->Object().SetActive(false); },
          [](const Pair& p) {

@@ -194,8 +194,14 @@ void Physics2DWorld::Remove(Collider2D* c) {
     Touch();
     colliders_.Remove(c);
 }
-void Physics2DWorld::MarkChanged(Rigidbody2D* b) { bodies_.MarkChanged(b); }
-void Physics2DWorld::MarkChanged(Collider2D* c) { colliders_.MarkChanged(c); }
+void Physics2DWorld::MarkChanged(Rigidbody2D* b) {
+    bodies_.MarkChanged(b);
+    querySleepers_.WakeAll();
+}
+void Physics2DWorld::MarkChanged(Collider2D* c) {
+    colliders_.MarkChanged(c);
+    querySleepers_.WakeAll();
+}
 
 void Physics2DWorld::SyncTransforms() {
     // Only what moved since the last sync: bodies first, then colliders (a collider's place on
@@ -458,6 +464,11 @@ void Physics2D::OverlapBoxAll(Vec2 point, Vec2 size, float angle, int layerMask,
 Vec2 Physics2D::Gravity() { return Get().Gravity(); }
 void Physics2D::SetGravity(Vec2 gravity) { Get().SetGravity(gravity); }
 void Physics2D::SyncTransforms() { Get().SyncTransforms(); }
+
+void Physics2D::SleepUntilQueriesChange(Component& sleeper) {
+    Get().SleepUntilQueriesChange(sleeper);
+    SceneObject::SleepUntilLayersOrComponentsChange(sleeper);
+}
 
 unsigned long long Physics2D::QueryEpoch() {
     Physics2DWorld& world = Get();

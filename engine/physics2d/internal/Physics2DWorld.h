@@ -11,6 +11,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/TrackedList.h"
+#include "engine/core/WakeList.h"
 #include "engine/core/World.h"
 #include "engine/physics2d/Physics2D.h"
 
@@ -65,7 +66,12 @@ public:
     void MarkChanged(Collider2D* collider);
     // What queries see changed (see Physics2D::QueryEpoch): a pose written into Box2D, a
     // fixture built, reshaped or taken away, a body switched on or off.
-    void Touch() { ++epoch_; }
+    void Touch() {
+        ++epoch_;
+        querySleepers_.WakeAll();
+    }
+    // Woken at the next Touch, or at a transform change that the next sync may make one.
+    void SleepUntilQueriesChange(Component& sleeper) { querySleepers_.Add(sleeper); }
     unsigned long long Epoch() const { return epoch_; }
 
 private:
@@ -86,6 +92,7 @@ private:
     std::vector<PendingContact> contacts_;
     std::vector<PendingContact> delivering_;
     unsigned long long epoch_ = 0;
+    WakeList querySleepers_;
     // The epoch as the last step left it: a change since then (a pose written, a body woken
     // where it overlaps another) may play out in the next step.
     unsigned long long epochAfterStep_ = ~0ull;
