@@ -5,10 +5,11 @@
 //
 // This folder: FrameLoop (that order, and resetting the engine between runs), Runner (headless
 // and windowed runs from the command line's options), Window (the window run: Window.cpp opens
-// the window and steps its frames, WindowEvents.cpp its sizes and SDL's events, GlContext.cpp the
-// GL contexts including the hidden one of headless screenshots, Screenshot.cpp the screenshots;
-// internal/ holds what they share), Script (timed input read from a file) and Profiler (named
-// samplers per frame).
+// the window beside the game's set-up and steps its frames, WindowEvents.cpp its sizes and SDL's
+// events, GlContext.cpp the GL contexts (EGL first on X11, GLX where it gives none) including the
+// hidden one of headless screenshots, Screenshot.cpp the screenshots; internal/ holds what they
+// share, FramePacing.h whether the swaps wait for the display), Script (timed input read from a
+// file) and Profiler (named samplers per frame).
 #include <functional>
 
 namespace engine {
