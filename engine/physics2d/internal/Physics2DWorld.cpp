@@ -345,6 +345,19 @@ struct RayCollector {
     }
 };
 
+// A ray checked (and refused, logged under `query`, when bad), then cast through the tree of
+// `world` brought up to date, every hit handed to `hit` until it answers false.
+template <class OnHit>
+void CastRay(Physics2DWorld& world, const char* query, Vec2 origin, Vec2 direction, float distance, int layerMask,
+             OnHit hit) {
+    b2RayCastInput input;
+    if (!RaySegment(query, origin, direction, distance, input)) return;
+    world.SyncTransforms();
+    const b2BroadPhase& bp = world.Box2D().GetContactManager().m_broadPhase;
+    RayCollector<OnHit> cb{&bp, layerMask, distance, hit};
+    bp.RayCast(&cb, input);
+}
+
 }  // namespace
 
 const RoundedBox2D& Physics2DWorld::ShapeOf(const Collider2D& c) { return c.shape_; }
@@ -352,17 +365,10 @@ const RoundedBox2D& Physics2DWorld::ShapeOf(const Collider2D& c) { return c.shap
 void Physics2DWorld::RaycastAll(Vec2 origin, Vec2 direction, float distance, int layerMask,
                                 std::vector<RaycastHit2D>& results) {
     results.clear();
-    b2RayCastInput input;
-    if (!RaySegment("RaycastAll", origin, direction, distance, input)) return;
-    SyncTransforms();
-
-    auto keep = [&results](const RaycastHit2D& h) {
+    CastRay(*this, "RaycastAll", origin, direction, distance, layerMask, [&results](const RaycastHit2D& h) {
         results.push_back(h);
         return true;
-    };
-    const b2BroadPhase& bp = world_->GetContactManager().m_broadPhase;
-    RayCollector<decltype(keep)> cb{&bp, layerMask, distance, keep};
-    bp.RayCast(&cb, input);
+    });
     // The tree reports in its own order.
     std::sort(results.begin(), results.end(),
               [](const RaycastHit2D& a, const RaycastHit2D& b) { return a.Fraction < b.Fraction; });
@@ -370,19 +376,12 @@ void Physics2DWorld::RaycastAll(Vec2 origin, Vec2 direction, float distance, int
 
 bool Physics2DWorld::RaycastEach(Vec2 origin, Vec2 direction, float distance, int layerMask,
                                  Physics2D::RaycastVisitor visit, void* context) {
-    b2RayCastInput input;
-    if (!RaySegment("RaycastEach", origin, direction, distance, input)) return true;
-    SyncTransforms();
-
     bool stopped = false;
-    auto pass = [&](const RaycastHit2D& h) {
+    CastRay(*this, "RaycastEach", origin, direction, distance, layerMask, [&](const RaycastHit2D& h) {
         if (visit(context, h)) return true;
         stopped = true;
         return false;
-    };
-    const b2BroadPhase& bp = world_->GetContactManager().m_broadPhase;
-    RayCollector<decltype(pass)> cb{&bp, layerMask, distance, pass};
-    bp.RayCast(&cb, input);
+    });
     return !stopped;
 }
 
