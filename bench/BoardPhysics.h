@@ -1,10 +1,15 @@
 #pragma once
 // The physics a board's frame asks for, done on its own beside the frame, so that what the game
 // adds on top of its physics can be read off.
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
+#include "bench/FrameTimes.h"
 #include "content/templates/BoardTemplates.h"
+#include "engine/app/FrameLoop.h"
 #include "engine/core/World.h"
 #include "engine/physics2d/Collider2D.h"
 #include "engine/physics2d/Physics2D.h"
@@ -20,6 +25,8 @@ class BoardPhysics {
     using Vec2 = engine::Vec2;
 
 public:
+    static constexpr double kFrame = 0.02;  // one frame, one physics step of the fixed length
+
     explicit BoardPhysics(const GameSequence& sequence) {
         const float side = 0.45f * sequence.LevelScaleFactor;
         for (const auto& ref : sequence.Blocks()) {
@@ -66,9 +73,37 @@ public:
     void Step() {
         // Every system the frame steps: the 2D world, and the 3D world of the items.
         for (const auto& system : engine::World::Get().Systems()) {
-            system->Simulate(0.02f);  // the fixed step
+            system->Simulate(static_cast<float>(kFrame));
             system->AfterSimulate();
         }
+    }
+
+    // A frame of the board and this physics taken turn about, each timed on its own, so that both
+    // meet the caches as the other one leaves them: with `rays` all of Run, else Step alone.
+    // Counters: frame_us and physics_us, the medians, and their ratio. Returns the median frame.
+    double TimeBesideFrames(benchmark::State& state, bool rays) {
+        using Clock = std::chrono::steady_clock;
+        const auto us = [](Clock::time_point a, Clock::time_point b) {
+            return std::chrono::duration<double, std::micro>(b - a).count();
+        };
+        std::vector<double> frame, alone;
+        int clear = 0;
+        for (auto _ : state) {
+            const auto t0 = Clock::now();
+            engine::FrameLoop::RunFrame(kFrame);
+            const auto t1 = Clock::now();
+            if (rays) clear += Run();
+            else Step();
+            const auto t2 = Clock::now();
+            frame.push_back(us(t0, t1));
+            alone.push_back(us(t1, t2));
+        }
+        benchmark::DoNotOptimize(clear);
+        const double f = Quantile(frame, 500), p = Quantile(alone, 500);
+        state.counters["frame_us"] = f;
+        state.counters["physics_us"] = p;
+        state.counters["ratio"] = p > 0 ? f / p : 0;
+        return f;
     }
 
     int64_t rays = 0;

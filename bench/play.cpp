@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <thread>
 #include <string>
@@ -59,17 +60,79 @@ GameSequence* Play(const ShapeGrid& shape, bool sound = false) {
     return bench::Play(shape, options);
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using Clock = std::chrono::steady_clock;
 
-// A typical level played: a finger drags one block back and forth across the board, lifting
-// and landing again now and then. Items per second are frames per second. With the argument 1
-// the sound is on: the sound device open (SDL's dummy driver unless SDL_AUDIODRIVER names
-// another; it mixes on SDL's audio thread as a real one does), the music looping, a merge pop
-// every half second and a pick-up tick every two, as a brisk player hears them. Compare the two rows
-// of one run (--benchmark_enable_random_interleaving and repetitions for medians).
+// A finger that drags one block back and forth across the board, lifting and landing again now
+// and then: down on the block, along the board for a hundred frames, up, and down again on the
+// block twenty frames later.
+class DraggingFinger {
+public:
+    explicit DraggingFinger(const GameSequence& sequence) {
+        for (const auto& b : sequence.Blocks())
+            if (const auto* block = dynamic_cast<const Block*>(b.Get())) {
+                home_ = block->Position();
+                break;
+            }
+    }
+
+    // Queues the touch of the given frame for it.
+    void Touch(int frame) const {
+        const int phase = frame % 120;
+        const float along = static_cast<float>(phase % 60);
+        const Vec2 finger = home_ + Vec2(0.02f * along, -0.01f * along);
+        if (phase == 0) engine::Input::QueueTouch(0, engine::TouchPhase::Began, ScreenOf(home_));
+        else if (phase == 100) engine::Input::QueueTouch(0, engine::TouchPhase::Ended, ScreenOf(finger));
+        else if (phase < 100) engine::Input::QueueTouch(0, engine::TouchPhase::Moved, ScreenOf(finger));
+    }
+
+private:
+    Vec2 home_{0, 0};
+};
+
+// What a brisk player hears, at a player's pace in real seconds however fast the frames run: the
+// music looping, a merge pop every half second and a pick-up tick every two.
+class BriskPlayerSounds {
+public:
+    explicit BriskPlayerSounds(IAudioService& audio)
+        : audio_(audio), sounds_(content::GameSounds::Load(content::GAME_SOUNDS_RESOURCE)) {}
+
+    // The music, and every clip decoded once, as a few seconds of play would have.
+    void StartMusic() {
+        audio_.PlayMusic(sounds_.Music, true);
+        for (AudioServiceData* d : {&sounds_.DragStart, &sounds_.MergePop, &sounds_.MergePop, &sounds_.MergePop})
+            audio_.PlayFX(*d);
+    }
+    // The player's seconds count from now.
+    void Restart() {
+        start_ = Clock::now();
+        nextPop_ = 0.25;
+        nextTick_ = 0;
+    }
+    // The effects due by `now`.
+    void Play(Clock::time_point now) {
+        const double t = std::chrono::duration<double>(now - start_).count();
+        if (t >= nextPop_) {
+            audio_.PlayFX(sounds_.MergePop);
+            nextPop_ += 0.5;
+        }
+        if (t >= nextTick_) {
+            audio_.PlayFX(sounds_.DragStart);
+            nextTick_ += 2.0;
+        }
+    }
+
+private:
+    IAudioService& audio_;
+    content::GameSoundsData sounds_;
+    Clock::time_point start_ = Clock::now();
+    double nextPop_ = 0.25, nextTick_ = 0;
+};
+
+// A typical level played under the dragging finger. Items per second are frames per second.
+// With the argument 1 the sound is on: the sound device open (SDL's dummy driver unless
+// SDL_AUDIODRIVER names another; it mixes on SDL's audio thread as a real one does) and a brisk
+// player's sounds. Compare the two rows of one run (--benchmark_enable_random_interleaving and
+// repetitions for medians).
 void BM_TypicalLevelFrame(benchmark::State& state) {
     const bool sound = state.range(0) != 0;
     if (sound) {
@@ -81,42 +144,19 @@ void BM_TypicalLevelFrame(benchmark::State& state) {
         }
     }
     GameSequence* sequence = Play(TypicalLevel(), sound);
-    content::GameSoundsData sounds;
     IAudioService* audio = sound ? ServiceSlot<IAudioService>::Slot.Get() : nullptr;
+    std::optional<BriskPlayerSounds> sounds;
     if (audio) {
-        sounds = content::GameSounds::Load(content::GAME_SOUNDS_RESOURCE);
-        audio->PlayMusic(sounds.Music, true);
-        // Every clip decoded before the timing starts, as a few seconds of play would have.
-        for (AudioServiceData* d : {&sounds.DragStart, &sounds.MergePop, &sounds.MergePop, &sounds.MergePop})
-            audio->PlayFX(*d);
+        sounds.emplace(*audio);
+        sounds->StartMusic();
     }
-    const Block* picked = nullptr;
-    for (const auto& b : sequence->Blocks())
-        if ((picked = dynamic_cast<const Block*>(b.Get()))) break;
-    const Vec2 home = picked->Position();
+    const DraggingFinger finger(*sequence);
+    if (sounds) sounds->Restart();
     int frame = 0;
-    const auto start = std::chrono::steady_clock::now();
-    double nextPop = 0.25, nextTick = 0;
     for (auto _ : state) {
-        const int phase = frame % 120;
-        const Vec2 finger = home + Vec2(0.02f * static_cast<float>(phase % 60), -0.01f * static_cast<float>(phase % 60));
-        // Sounds come at a player's pace in real seconds, however fast the frames run here.
-        if (audio) {
-            const double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            if (now >= nextPop) {
-                audio->PlayFX(sounds.MergePop);
-                nextPop += 0.5;
-            }
-            if (now >= nextTick) {
-                audio->PlayFX(sounds.DragStart);
-                nextTick += 2.0;
-            }
-        }
-        if (phase == 0) engine::Input::QueueTouch(0, engine::TouchPhase::Began, ScreenOf(home));
-        else if (phase == 100) engine::Input::QueueTouch(0, engine::TouchPhase::Ended, ScreenOf(finger));
-        else if (phase < 100) engine::Input::QueueTouch(0, engine::TouchPhase::Moved, ScreenOf(finger));
+        if (sounds) sounds->Play(Clock::now());
+        finger.Touch(frame++);
         engine::FrameLoop::RunFrame(1.0 / 60.0);
-        ++frame;
     }
     state.SetItemsProcessed(state.iterations());
     if (audio) state.counters["voices"] = engine::Audio::VoiceCount();
@@ -126,24 +166,17 @@ void BM_TypicalLevelFrame(benchmark::State& state) {
 BENCHMARK(BM_TypicalLevelFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The typical level with the sound off and on taken turn about on one board, in blocks of 2,400
-// frames, each frame timed on its own: off is the headless twin, on is the sound
-// device open with the music looping and the same effects as above. Counters: the median frame
-// of each and their ratio (on / off), which the machine's load touches alike.
+// frames, each frame timed on its own: off is the headless twin, on is the sound device open,
+// both with the brisk player's sounds. Counters: the median frame of each and their ratio
+// (on / off), which the machine's load touches alike.
 void BM_TypicalLevelFrameSoundBeside(benchmark::State& state) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     GameSequence* sequence = Play(TypicalLevel(), true);
-    IAudioService* audio = ServiceSlot<IAudioService>::Slot.Get();
-    content::GameSoundsData sounds = content::GameSounds::Load(content::GAME_SOUNDS_RESOURCE);
-    const Block* picked = nullptr;
-    for (const auto& b : sequence->Blocks())
-        if ((picked = dynamic_cast<const Block*>(b.Get()))) break;
-    const Vec2 home = picked->Position();
-    using Clock = std::chrono::steady_clock;
+    BriskPlayerSounds sounds(*ServiceSlot<IAudioService>::Slot.Get());
+    const DraggingFinger finger(*sequence);
     std::vector<double> off, on;
     int frame = 0;
     bool soundOn = false;
-    auto soundStart = Clock::now();
-    double nextPop = 0, nextTick = 0;
     for (auto _ : state) {
         if (frame % 2400 == 0) {
             state.PauseTiming();
@@ -154,36 +187,18 @@ void BM_TypicalLevelFrameSoundBeside(benchmark::State& state) {
                 break;
             }
             if (!soundOn) engine::Audio::CloseDevice();
-            // What a player hears from the start: the music, and every effect decoded once.
-            audio->PlayMusic(sounds.Music, true);
-            for (AudioServiceData* d : {&sounds.DragStart, &sounds.MergePop, &sounds.MergePop, &sounds.MergePop})
-                audio->PlayFX(*d);
+            sounds.StartMusic();
             // The device's thread settles before the frames are timed: a game opens it once.
             std::this_thread::sleep_for(std::chrono::milliseconds(60));
-            soundStart = Clock::now();
-            nextPop = 0.25;
-            nextTick = 0;
+            sounds.Restart();
             state.ResumeTiming();
         }
-        const int phase = frame % 120;
-        const Vec2 finger = home + Vec2(0.02f * static_cast<float>(phase % 60), -0.01f * static_cast<float>(phase % 60));
         const auto t0 = Clock::now();
-        const double now = std::chrono::duration<double>(t0 - soundStart).count();
-        if (now >= nextPop) {
-            audio->PlayFX(sounds.MergePop);
-            nextPop += 0.5;
-        }
-        if (now >= nextTick) {
-            audio->PlayFX(sounds.DragStart);
-            nextTick += 2.0;
-        }
-        if (phase == 0) engine::Input::QueueTouch(0, engine::TouchPhase::Began, ScreenOf(home));
-        else if (phase == 100) engine::Input::QueueTouch(0, engine::TouchPhase::Ended, ScreenOf(finger));
-        else if (phase < 100) engine::Input::QueueTouch(0, engine::TouchPhase::Moved, ScreenOf(finger));
+        sounds.Play(t0);
+        finger.Touch(frame++);
         engine::FrameLoop::RunFrame(1.0 / 60.0);
         const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
         (soundOn ? on : off).push_back(us);
-        ++frame;
     }
     engine::ResetEngine();
     engine::Audio::CloseDevice();
@@ -199,12 +214,7 @@ BENCHMARK(BM_TypicalLevelFrameSoundBeside)->Unit(benchmark::kMicrosecond)->UseRe
 // the sound's tail beside this is the operating system placing a second runnable thread.
 void BM_TypicalLevelFrameBusyThreadBeside(benchmark::State& state) {
     const auto spin = std::chrono::microseconds(state.range(0));
-    GameSequence* sequence = Play(TypicalLevel());
-    const Block* picked = nullptr;
-    for (const auto& b : sequence->Blocks())
-        if ((picked = dynamic_cast<const Block*>(b.Get()))) break;
-    const Vec2 home = picked->Position();
-    using Clock = std::chrono::steady_clock;
+    const DraggingFinger finger(*Play(TypicalLevel()));
     std::vector<double> off, on;
     std::atomic<bool> running{false};
     std::thread busy;
@@ -232,16 +242,11 @@ void BM_TypicalLevelFrameBusyThreadBeside(benchmark::State& state) {
             std::this_thread::sleep_for(std::chrono::milliseconds(60));
             state.ResumeTiming();
         }
-        const int phase = frame % 120;
-        const Vec2 finger = home + Vec2(0.02f * static_cast<float>(phase % 60), -0.01f * static_cast<float>(phase % 60));
         const auto t0 = Clock::now();
-        if (phase == 0) engine::Input::QueueTouch(0, engine::TouchPhase::Began, ScreenOf(home));
-        else if (phase == 100) engine::Input::QueueTouch(0, engine::TouchPhase::Ended, ScreenOf(finger));
-        else if (phase < 100) engine::Input::QueueTouch(0, engine::TouchPhase::Moved, ScreenOf(finger));
+        finger.Touch(frame++);
         engine::FrameLoop::RunFrame(1.0 / 60.0);
         const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
         (busyOn ? on : off).push_back(us);
-        ++frame;
     }
     stopBusy();
     engine::ResetEngine();
@@ -294,24 +299,7 @@ BENCHMARK(BM_BoardStepOnly)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond)->Us
 // both meet the caches as the other one leaves them. Counters: the medians and their ratio.
 void BM_BoardFrameBesidePhysics(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    BoardPhysics physics(*Play(RandomlyLinked(n, 5)));
-    using Clock = std::chrono::steady_clock;
-    std::vector<double> frame, alone;
-    int clear = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        engine::FrameLoop::RunFrame(kStep);
-        const auto t1 = Clock::now();
-        clear += physics.Run();
-        const auto t2 = Clock::now();
-        frame.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-        alone.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
-    }
-    benchmark::DoNotOptimize(clear);
-    const double f = Median(frame), p = Median(alone);
-    state.counters["frame_us"] = f;
-    state.counters["physics_us"] = p;
-    state.counters["ratio"] = p > 0 ? f / p : 0;
+    BoardPhysics(*Play(RandomlyLinked(n, 5))).TimeBesideFrames(state, true);
     engine::ResetEngine();
 }
 BENCHMARK(BM_BoardFrameBesidePhysics)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
