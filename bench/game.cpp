@@ -25,25 +25,22 @@
 #include "bench/BoardPhysics.h"
 #include "content/Build.h"
 #include "content/LevelScene.h"
+#include "content/demo/NewProcess.h"
 #include "core/Configs/Configs.h"
 #include "core/Configs/GameConfig.h"
 #include "core/Services/Services.h"
 #include "core/Startup/Bootstrap.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/core/Screen.h"
-#include "engine/core/SystemLanguage.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Canvas.h"
 #include "gameplay/GameSequence.h"
-#include "lib/Localisation/LocalisationSingleton.h"
-#include "platform/data/DataFolder.h"
 #include "presentation/BarItem.h"
 #include "presentation/UI/GameUI.h"
 #include "presentation/UI/Screens.h"
-#include "platform/haptics/Haptics.h"
 #include "platform/sdk/Sdk.h"
 #include "services/GameService.h"
 #include "services/GameStorage.h"
@@ -117,17 +114,10 @@ fs::path WriteLevel(int w, int h) {
 
 // As a new process finds things, with an empty data folder of the benchmark's own.
 void NewProcess() {
-    engine::ResetEngine();
-    sdk::Reset();
-    haptics::Reset();
-    Tarvo::Storages::Storages::Clear();
-    Tarvo::Configs::Configs::Clear();
-    Tarvo::Localisation::LocalisationSingleton::ResetState();
-    engine::SetSystemLanguageOverride(engine::SystemLanguage::English);
     const fs::path data = Scratch() / "data";
     std::error_code ec;
     fs::remove_all(data, ec);
-    platform::SetDataFolder(data);
+    content::demo::AsNewProcess(data);
 }
 
 // The shipped game's build over the level folder, its SDK ready at once. Boards wider than the
@@ -203,23 +193,10 @@ bool StartLevel(int w, int h, benchmark::State& state) {
 void BM_GameFrame(benchmark::State& state, int w, int h) {
     QuietLog quiet;
     if (!StartLevel(w, h, state)) return;
-    bench::BoardPhysics physics(*GameSequence::Instance.Get());
-    std::vector<double> frame, alone;
     const uint64_t layouts = engine::Canvas::Layouts();
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        engine::FrameLoop::RunFrame(kStep);
-        const auto t1 = Clock::now();
-        physics.Step();
-        const auto t2 = Clock::now();
-        frame.push_back(Micros(t0, t1));
-        alone.push_back(Micros(t1, t2));
-    }
-    const double f = Median(frame), p = Median(alone);
+    // A resting board casts no connection rays: its frame's physics is the step alone.
+    const double f = bench::BoardPhysics(*GameSequence::Instance.Get()).TimeBesideFrames(state, false);
     const double blocks = ShownBlocks();
-    state.counters["frame_us"] = f;
-    state.counters["physics_us"] = p;
-    state.counters["ratio"] = p > 0 ? f / p : 0;
     state.counters["blocks"] = blocks;
     state.counters["ns_per_block"] = blocks > 0 ? 1000 * f / blocks : 0;
     state.counters["fps"] = f > 0 ? 1e6 / f : 0;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "content/Build.h"
+#include "content/demo/NewProcess.h"
 #include "core/Configs/Configs.h"
 #include "core/Configs/GameConfig.h"
 #include "core/Services/IInputService.h"
@@ -66,17 +67,7 @@ protected:
     }
 
     // As a new process would find things, keeping the files of the data folder.
-    static void NewProcess() {
-        engine::ResetEngine();
-        sdk::Reset();
-        haptics::Reset();
-        Tarvo::Storages::Storages::Clear();
-        Tarvo::Configs::Configs::Clear();
-        Tarvo::Localisation::LocalisationSingleton::ResetState();
-        // The English texts, whatever language the machine running the tests is set to.
-        engine::SetSystemLanguageOverride(engine::SystemLanguage::English);
-        platform::SetDataFolder(Folder());
-    }
+    static void NewProcess() { content::demo::AsNewProcess(Folder()); }
     static void Fresh() {
         NewProcess();
         std::error_code ec;
