@@ -20,7 +20,9 @@ using render_detail::GLRenderBackend;
 namespace {
 
 bool g_sdlVideo = false;
+#ifndef __EMSCRIPTEN__
 bool g_glxOnly = false;  // EGL gave no window here: SDL reaches GL through GLX
+#endif
 int g_glWindows = 0;  // GL windows open now, ours and the hidden one
 
 }  // namespace
