@@ -399,6 +399,10 @@ engine::Routine GameSequence::StartSequence() {
     }
     for (size_t i = 0; i < n; i += BUILD_CELLS_PER_FRAME) {
         PairStep(i, i + BUILD_CELLS_PER_FRAME);
+        // With the last share every pair stands and takes its colour, a frame ahead: the blocks'
+        // colour lookups are put back over the new colours on the covered frame that follows,
+        // not on the frame the board wakes.
+        if (i + BUILD_CELLS_PER_FRAME >= n) ColorPairs();
         co_await engine::NextFrame();
     }
     // The last pairs' items, links and slots have had their first frame: the frame the board
