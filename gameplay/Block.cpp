@@ -114,14 +114,22 @@ void Block::Init(const BlockInitData& data) {
     BarItem = data.BarItem;
     _tiedAhead = false;
     const BoardCells* cells = BoardCells::Active();
-    if (cells && cells->BuiltOverFrames()) {
-        // The rope is tied now, on a covered frame, rather than with every other pair's on the
-        // frame the board wakes. It pulls on nothing meanwhile: neither block moves before then,
-        // and a rope pulls only on a pair drawn apart.
-        if (_isMain) _tiedAhead = TieRope(_connectedBlock.Get());
-        OnSetUpAhead.Raise(this);
+    _wakesWithBoard = cells && cells->BuiltOverFrames();
+    if (!_wakesWithBoard) {
+        StartRoutine(DelayedInit(_connectedBlock.Get(), _isMain));
+        return;
     }
-    StartRoutine(DelayedInit(_connectedBlock.Get(), _isMain));
+    // The rope is tied now, on a covered frame, rather than with every other pair's on the frame
+    // the board wakes. It pulls on nothing meanwhile: neither block moves before then, and a
+    // rope pulls only on a pair drawn apart.
+    if (_isMain) _tiedAhead = TieRope(_connectedBlock.Get());
+    OnSetUpAhead.Raise(this);
+}
+
+void Block::WakeWithBoard() {
+    if (!_wakesWithBoard || !Object().IsActiveInHierarchy()) return;
+    _wakesWithBoard = false;
+    Wake(_connectedBlock.Get(), _isMain);
 }
 
 bool Block::TieRope(Block* partner) {
@@ -138,11 +146,15 @@ engine::Routine Block::DelayedInit(Block* connectedBlock, bool isMain) {
     // A board built over frames wakes all at once: a pair tied early must not run for a gap
     // that a block still to come will fill.
     while (BoardCells::Active() && BoardCells::Active()->Building()) co_await engine::NextFrame();
+    Wake(partner.Get(), isMain);
+}
+
+void Block::Wake(Block* partner, bool isMain) {
     if (isMain && partner) {
         // A rope tied ahead is given its length once more, which wakes both bodies as tying it
         // now would: their time at rest counts from the wake either way.
         if (_tiedAhead && _distanceJoint2D && _distanceJoint2D->IsActing()) _distanceJoint2D->SetDistance(MaxDistance);
-        else TieRope(partner.Get());
+        else TieRope(partner);
     }
     _inited = true;
     OnInit.Raise(this);
@@ -345,8 +357,8 @@ bool Block::CheckConnectToBlock() const {
 }
 
 void Block::OnUpdate() {
-    // While a big board is still being built its pairs wait (DelayedInit): they first ask for
-    // their paths on the frame they wake, as the pairs of a board built on one frame do.
+    // While a big board is still being built its pairs wait (WakeWithBoard): what their paths
+    // show counts from the frame they wake, as on a board built on one frame.
     if (BoardCells::Active() && BoardCells::Active()->Building()) return;
     Block* partner = _connectedBlock.Get();
     if (!_isMain) {

@@ -40,6 +40,11 @@ public:
 
     using BlockBase::Init;  // the grid-only set-up stays callable beside the full one
     void Init(const BlockInitData& data);
+    // A block of a board built over frames does not wait for its wake in a routine of its own:
+    // the board wakes every block with this on the frame after it stands whole, which spares
+    // that frame a routine's resume and end for every block. A block hidden or gone by then stays
+    // asleep, as its routine would have ended with it.
+    void WakeWithBoard();
     // False, changing nothing, when the block already has its colour.
     bool ApplyColor(const engine::MaterialPtr& colorMaterial);
 
@@ -177,6 +182,8 @@ private:
     // asks afresh, and so does every block once any object gains or loses a component).
     const Block* BlockOfObject() const;
     engine::Routine DelayedInit(Block* connectedBlock, bool isMain);
+    // The end of the initialisation, on the frame the pair wakes: the rope, then OnInit.
+    void Wake(Block* partner, bool isMain);
     // The main block's rope to its partner, at MaxDistance; false without a partner or a rope.
     bool TieRope(Block* partner);
     void SetKinematic(bool kinematic);
@@ -195,6 +202,8 @@ private:
     bool _inited = false;
     // The main block's rope was tied in Init (see BoardCells::BuiltOverFrames).
     bool _tiedAhead = false;
+    // Set up on a board built over frames: woken by the board (WakeWithBoard).
+    bool _wakesWithBoard = false;
     bool _isMain = false;
     unsigned _moves = 0;
     // What the rest keeps (see RestsStill).

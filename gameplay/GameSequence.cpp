@@ -388,8 +388,8 @@ engine::Routine GameSequence::StartSequence() {
         co_return;
     }
     // A big board: its blocks first, then their pairs, a share of the cells each frame. The
-    // blocks stand still meanwhile (no pair is tied yet), the pairs wait for the whole board
-    // before they wake (Block::DelayedInit), and the input loop starts once it stands whole.
+    // blocks stand still meanwhile (no pair is awake yet), the input loop starts once the board
+    // stands whole, and the pairs all wake together on the frame after (Block::WakeWithBoard).
     BeginBuild();
     SetBuiltOverFrames(true);
     const size_t n = GridPositions().size();
@@ -412,6 +412,9 @@ engine::Routine GameSequence::StartSequence() {
     for (const auto& ref : _blocks)
         if (auto* block = dynamic_cast<Block*>(ref.Get())) block->AskPathAhead();
     FinishBuild();
+    co_await engine::NextFrame();
+    for (const auto& ref : _blocks)
+        if (auto* block = dynamic_cast<Block*>(ref.Get())) block->WakeWithBoard();
 }
 
 void GameSequence::OnGameVictory() {
