@@ -1,16 +1,20 @@
 // A board of more cells than one frame builds goes up over frames: it must end up as the same
 // board a build on one frame makes, its pairs must stay asleep until it stands whole, and the
 // transition must keep it covered until then.
+#include <cmath>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "BoardFixture.h"
 #include "core/Services/ServicesEvents.h"
+#include "engine/physics2d/DistanceJoint2D.h"
 #include "engine/random/Random.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "presentation/BlockItem.h"
+#include "presentation/Face.h"
 #include "presentation/TransitionController.h"
 #include "services/GameService.h"
 #include "services/ServicesFixture.h"
@@ -89,8 +93,25 @@ TEST_F(BigBoardBuildTest, PairsWakeTogetherOnceTheBoardStandsWhole) {
     ASSERT_GT(frames, 0);
     EXPECT_EQ(sequence->MergesCount(), 0);
     Frames(1);
-    for (const auto& ref : sequence->Blocks())
-        EXPECT_TRUE(dynamic_cast<const Block*>(ref.Get())->IsInited()) << "every pair wakes on the frame after";
+    for (const auto& ref : sequence->Blocks()) {
+        const auto* b = dynamic_cast<const Block*>(ref.Get());
+        EXPECT_TRUE(b->IsInited()) << "every pair wakes on the frame after";
+        // Awake as on a board of one frame: the main block's rope holds its partner at the
+        // link's length, and the face shown stands upright on its turned block.
+        const auto* rope = b->GetComponent<engine::DistanceJoint2D>();
+        EXPECT_EQ(rope->Enabled(), b->IsMain());
+        if (b->IsMain()) {
+            EXPECT_EQ(rope->ConnectedBody(), b->ConnectedBlock()->Rigidbody());
+            EXPECT_FLOAT_EQ(rope->Distance(), b->MaxDistance);
+        }
+        std::vector<Face*> faces;
+        b->Object().GetComponentsInChildren(faces);
+        ASSERT_FALSE(faces.empty());
+        for (const Face* face : faces) {
+            EXPECT_TRUE(face->Inited());
+            EXPECT_NEAR(std::abs(face->GetTransform().Rotation().w), 1.0f, 1e-5f) << CellText(b->CurrentGridPosition);
+        }
+    }
     // Free to merge, every pair does.
     EXPECT_GT(FramesUntil([this] { return sequence->MergesCount() == sequence->LinksCount(); }), 0);
 }
