@@ -97,25 +97,41 @@ void StepTable::Run(FrameStep step, void (Component::*call)()) {
     if (empties_[static_cast<size_t>(step)] > 0) DropEmpty(step);
 }
 
-void StepTable::DropEmpty(FrameStep step) {
-    if (running_ > 0) return;
-    const auto s = static_cast<size_t>(step);
-    List& list = lists_[s];
+namespace {
+
+// Keeps the entries of a step list that `to` gives a slot for (UINT32_MAX drops one), in their
+// order, and tells `placed` each kept entry's slot and new place.
+template <class List, class To, class Placed>
+void KeepEntries(List& list, To to, Placed placed) {
     uint32_t kept = 0;
     for (size_t k = 0; k < list.slots.size(); ++k) {
-        const uint32_t i = list.slots[k];
-        if (list.skips[k] & EmptyBit(step)) {
-            slots_[i].at[s] = kNone;
-            continue;
-        }
-        list.slots[kept] = i;
+        const uint32_t slot = to(k);
+        if (slot == UINT32_MAX) continue;
+        list.slots[kept] = slot;
         list.skips[kept] = list.skips[k];
         list.components[kept] = list.components[k];
-        slots_[i].at[s] = kept++;
+        placed(slot, kept++);
     }
     list.slots.resize(kept);
     list.skips.resize(kept);
     list.components.resize(kept);
+}
+
+}  // namespace
+
+void StepTable::DropEmpty(FrameStep step) {
+    if (running_ > 0) return;
+    const auto s = static_cast<size_t>(step);
+    List& list = lists_[s];
+    KeepEntries(
+        list,
+        [&](size_t k) {
+            const uint32_t i = list.slots[k];
+            if (!(list.skips[k] & EmptyBit(step))) return i;
+            slots_[i].at[s] = kNone;
+            return kNone;
+        },
+        [&](uint32_t slot, uint32_t at) { slots_[slot].at[s] = at; });
     empties_[s] = 0;
 }
 
@@ -134,18 +150,9 @@ void StepTable::Compact() {
     slots_.resize(j);
     for (size_t s = 0; s < kSteps; ++s) {
         List& list = lists_[s];
-        uint32_t kept = 0;
-        for (size_t k = 0; k < list.slots.size(); ++k) {
-            const uint32_t to = moved[list.slots[k]];
-            if (to == kNone) continue;
-            list.slots[kept] = to;
-            list.skips[kept] = list.skips[k];
-            list.components[kept] = list.components[k];
-            slots_[to].at[s] = kept++;
-        }
-        list.slots.resize(kept);
-        list.skips.resize(kept);
-        list.components.resize(kept);
+        KeepEntries(
+            list, [&](size_t k) { return moved[list.slots[k]]; },
+            [&](uint32_t slot, uint32_t at) { slots_[slot].at[s] = at; });
     }
     holes_ = 0;
 }
