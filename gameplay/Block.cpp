@@ -379,6 +379,21 @@ void Block::OnUpdate() {
     }
 }
 
+void Block::AskPathAhead() {
+    if (!_isMain) return;
+    Block* partner = _connectedBlock.Get();
+    if (ConnectsNow() || ConnectToBlock || Merging || (partner && partner->Merging)) return;
+    // As OnUpdate leaves a main block that finds no path, and its partner after it.
+    SleepUntilChanged(*this);
+    if (partner) partner->SleepUntilChanged(*this);
+    engine::Physics2D::SleepUntilQueriesChange(*this);
+    SetStepAsleep(engine::FrameStep::Update, true);
+    if (partner && !partner->_isMain && partner->_connectedBlock.Get() == this && !partner->ConnectToBlock) {
+        SleepUntilChanged(*partner);
+        partner->SetStepAsleep(engine::FrameStep::Update, true);
+    }
+}
+
 bool Block::ConnectsNow() {
     const Block* partner = _connectedBlock.Get();
     if (!partner) return false;

@@ -61,9 +61,10 @@ public:
     bool CheckConnectToBlock() const;
     // A main block asks its connection test ahead, on a covered frame, as it would on its
     // first frame awake: a board that stands still until then answers that frame from here.
-    void AskPathAhead() {
-        if (_isMain) ConnectsNow();
-    }
+    // A pair that finds no path would only keep what it has on that frame (no connection), so
+    // both blocks fall asleep now on what that frame would have them sleep on; whatever
+    // changes before then wakes them for it as usual.
+    void AskPathAhead();
     // Where this block comes to rest when released: the nearest free cell of `cells` it can
     // reach in a straight line, that no other block overlaps and that keeps it within its link
     // of its partner. Of two equally near cells the later one wins.
