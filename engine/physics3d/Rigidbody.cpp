@@ -83,6 +83,7 @@ void Rigidbody::DestroyBody(bool reattach) {
 void Rigidbody::AddToWorld() {
     if (inWorld_ || !body_) return;
     world_->Bullet().addRigidBody(body_);
+    world_->BodyEntered();
     inWorld_ = true;
     ApplyGravity();
 }
@@ -90,6 +91,7 @@ void Rigidbody::AddToWorld() {
 void Rigidbody::RemoveFromWorld() {
     if (!inWorld_) return;
     world_->Bullet().removeRigidBody(body_);
+    world_->BodyLeft();
     inWorld_ = false;
 }
 

@@ -214,6 +214,31 @@ TEST_F(Physics3DTest, KinematicBodiesRideTheirTransformAndSwitchInPlace) {
     EXPECT_GT(item->GetTransform().Position().y, 1.99f);
 }
 
+// As on a resting board: pick boxes alone in the world, every item's body out of it in its block.
+// The boxes still move with their blocks for the finger, and a body let out falls at once.
+TEST_F(Physics3DTest, AWorldOfCollidersAloneKeepsTheirPlacesAndStepsABodyLetIn) {
+    SceneObject* box = Make({.name = "pick box", .position = {0, 0, 0}});
+    SceneObject* item = Make({.name = "item", .position = {5, 0, 0}, .body = Body::Dynamic, .sphere = true});
+    Rigidbody* rb = item->GetComponent<Rigidbody>();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        rb->SetEnabled(false);
+        item->GetComponent<SphereCollider>()->SetEnabled(false);
+        Steps(5);
+        box->GetTransform().SetPosition({0, 3.0f * static_cast<float>(round + 1), 0});
+        Steps(1);
+        EXPECT_EQ(Cast({0, 3.0f * static_cast<float>(round + 1), -10}, {0, 0, 1}), "pick box");
+        EXPECT_EQ(Cast({0, 3.0f * static_cast<float>(round), -10}, {0, 0, 1}), "nothing");
+
+        rb->SetEnabled(true);
+        item->GetComponent<SphereCollider>()->SetEnabled(true);
+        const float y = item->GetTransform().Position().y;
+        Steps(1);
+        EXPECT_LT(item->GetTransform().Position().y, y) << "let back in, it falls on the next step";
+    }
+    EXPECT_EQ(Errors(), 0);
+}
+
 TEST_F(Physics3DTest, BodiesRestOnCollidersUnlessTheirLayersIgnoreEachOther) {
     Make({.name = "floor", .position = {0, -0.5f, 0}, .size = {20, 1, 20}, .layer = 8});
     SceneObject* box = Make({.name = "box", .position = {-2, 2, 0}, .body = Body::Dynamic});

@@ -107,6 +107,11 @@ void Physics3DWorld::SyncTransforms() {
 void Physics3DWorld::Simulate(float dt) {
     if (!(dt > 0.0f) || !std::isfinite(dt)) return;
     SyncTransforms();
+    // Colliders alone have nothing to step: they never meet one another, and their boxes are
+    // refreshed as code moves them (the sync above). Yet Bullet's step walks every collision
+    // object several times over, and a big board's pick boxes are thousands, with every item at
+    // rest in its block and out of the world: so a world without a body in it is not stepped.
+    if (bodiesInBullet_ == 0) return;
     for (Rigidbody* b : bodies_.All()) b->BeforeStep(dt);
     world_->stepSimulation(dt, 0);
     for (Rigidbody* b : bodies_.All()) b->PullPose();

@@ -46,6 +46,9 @@ public:
     // Their transforms changed: caught up with at the next sync.
     void MarkChanged(Rigidbody* body);
     void MarkChanged(Collider* collider);
+    // A body went into Bullet's world or came out of it.
+    void BodyEntered() { ++bodiesInBullet_; }
+    void BodyLeft() { --bodiesInBullet_; }
 
 private:
     struct LayerFilter;
@@ -60,6 +63,7 @@ private:
     std::array<uint32_t, 32> collides_;
     TrackedList<Rigidbody> bodies_;
     TrackedList<Collider> colliders_;
+    int bodiesInBullet_ = 0;
 };
 
 // Bullet's objects point back at the scene object they stand for (their layer decides what
