@@ -175,29 +175,26 @@ void GameSequence::BeginBuild() {
     SetWorldPositions(GetWorldPositions(GridPositions(), LevelScaleFactor));
     _blocks.clear();
     _blocks.reserve(GridPositions().size());
-    // First occurrences, as the lists would be searched from the front.
     _enableBar = EnableBar();
-    _fromIndex.Clear();
-    _fromIndex.Reserve(shape.From.size());
-    for (size_t k = 0; k < shape.From.size(); ++k) _fromIndex.TryAdd(shape.From[k], k);
-    _blockIndex.Clear();
-    _blockIndex.Reserve(GridPositions().size());
-    for (size_t j = 0; j < GridPositions().size(); ++j) _blockIndex.TryAdd(GridPositions()[j], j);
+    IndexCells(shape, GridPositions(), GridPositions().size(), _fromIndex, _blockIndex);
     SetBuilding(true);
+}
+
+void GameSequence::IndexCells(const ShapeGrid& grid, const std::vector<GridPosition>& gridPositions, size_t blocks,
+                              GridMap<size_t>& fromIndex, GridMap<size_t>& cellIndex) {
+    // First occurrences, as the lists would be searched from the front.
+    fromIndex.Clear();
+    fromIndex.Reserve(grid.From.size());
+    for (size_t k = 0; k < grid.From.size(); ++k) fromIndex.TryAdd(grid.From[k], k);
+    cellIndex.Clear();
+    cellIndex.Reserve(gridPositions.size());
+    for (size_t j = 0; j < gridPositions.size() && j < blocks; ++j) cellIndex.TryAdd(gridPositions[j], j);
 }
 
 void GameSequence::SpawnStep(size_t from, size_t to) {
     const ShapeGrid& shape = _grid ? _grid->ShapeGrid : EmptyShape();
     to = std::min(to, std::min(GridPositions().size(), WorldPositions().size()));
-    for (size_t i = from; i < to; ++i) {
-        const BlockBase* prefab = GetBlockPrefab(GridPositions()[i], shape);
-        _blocks.emplace_back(prefab ? SpawnBlock(*prefab, WorldPositions()[i]) : nullptr);
-        if (!prefab)
-            // Level files are checked when they load; a shape handed over unchecked keeps its
-            // place in the list so that block i still stands in cell i.
-            Debug::LogError("GameSequence: no block template for cell " + CellText(GridPositions()[i]) + " (value " +
-                            std::to_string(shape.CellValue(GridPositions()[i])) + "); the cell stays empty");
-    }
+    for (size_t i = from; i < to; ++i) _blocks.emplace_back(SpawnCell(GridPositions()[i], WorldPositions()[i], shape));
 }
 
 void GameSequence::PairStep(size_t from, size_t to) {
@@ -223,12 +220,20 @@ const BlockBase* GameSequence::GetBlockPrefab(GridPosition position, const Shape
     return objects[static_cast<size_t>(v - 1)].Block.GetComponent<BlockBase>();
 }
 
-BlockBase* GameSequence::SpawnBlock(const BlockBase& prefab, Vec3 worldPosition) {
+BlockBase* GameSequence::SpawnCell(GridPosition cell, Vec3 worldPosition, const ShapeGrid& grid) {
+    const BlockBase* prefab = GetBlockPrefab(cell, grid);
+    if (!prefab) {
+        // Level files are checked when they load; a shape handed over unchecked keeps its place
+        // in the list so that block i still stands in cell i.
+        Debug::LogError("GameSequence: no block template for cell " + CellText(cell) + " (value " +
+                        std::to_string(grid.CellValue(cell)) + "); the cell stays empty");
+        return nullptr;
+    }
     engine::Transform* parent = _gridParent ? &_gridParent->GetTransform() : nullptr;
     // The copy wakes up where it belongs: bodies and colliders are made in place rather than all
     // at the template's spot and moved out one by one.
     engine::BuildScope scope;
-    BlockBase* block = engine::Instantiate(prefab, parent);
+    BlockBase* block = engine::Instantiate(*prefab, parent);
     engine::Transform& t = block->GetTransform();
     t.SetLocalScale(t.LocalScale() * LevelScaleFactor);
     block->SetPosition({worldPosition.x, worldPosition.y});
@@ -240,15 +245,9 @@ std::vector<engine::Ref<BlockBase>> GameSequence::SpawnBlocks(const std::vector<
                                                               const ShapeGrid& grid) {
     std::vector<engine::Ref<BlockBase>> blocks;
     blocks.reserve(worldPositions.size());
-    for (size_t i = 0; i < worldPositions.size(); ++i) {
-        const BlockBase* prefab = i < gridPositions.size() ? GetBlockPrefab(gridPositions[i], grid) : nullptr;
-        blocks.emplace_back(prefab ? SpawnBlock(*prefab, worldPositions[i]) : nullptr);
-        if (!prefab)
-            // Level files are checked when they load; a shape handed over unchecked keeps its
-            // place in the list so that block i still stands in cell i.
-            Debug::LogError("GameSequence: no block template for cell " + CellText(gridPositions[i]) + " (value " +
-                            std::to_string(grid.CellValue(gridPositions[i])) + "); the cell stays empty");
-    }
+    // A position without a cell has no block (and no cell to name).
+    for (size_t i = 0; i < worldPositions.size(); ++i)
+        blocks.emplace_back(i < gridPositions.size() ? SpawnCell(gridPositions[i], worldPositions[i], grid) : nullptr);
     return blocks;
 }
 
@@ -256,11 +255,8 @@ void GameSequence::InitBlocks(const std::vector<engine::Ref<BlockBase>>& blocks,
                               const std::vector<GridPosition>& gridPositions, const ShapeGrid& grid) {
     _enableBar = EnableBar();
     GridMap<size_t> fromIndex;
-    fromIndex.Reserve(grid.From.size());
-    for (size_t k = 0; k < grid.From.size(); ++k) fromIndex.TryAdd(grid.From[k], k);
     GridMap<size_t> cellIndex;
-    cellIndex.Reserve(gridPositions.size());
-    for (size_t j = 0; j < gridPositions.size() && j < blocks.size(); ++j) cellIndex.TryAdd(gridPositions[j], j);
+    IndexCells(grid, gridPositions, blocks.size(), fromIndex, cellIndex);
     for (size_t i = 0; i < blocks.size() && i < gridPositions.size(); ++i)
         InitCell(blocks, gridPositions, i, grid, fromIndex, cellIndex);
     ColorPairs();

@@ -122,7 +122,12 @@ private:
     // The board's build in steps: the cells and the lookups, blocks [from, to) spawned, pairs
     // of cells [from, to) set up, then the colours and the input loop.
     void BeginBuild();
-    BlockBase* SpawnBlock(const BlockBase& prefab, engine::Vec3 worldPosition);
+    // The block of one cell, made in place at its scale; null (and named) for a cell without a
+    // template.
+    BlockBase* SpawnCell(GridPosition cell, engine::Vec3 worldPosition, const ShapeGrid& grid);
+    // The first From entry of each cell, and the block index of each of the first `blocks` cells.
+    static void IndexCells(const ShapeGrid& grid, const std::vector<GridPosition>& gridPositions, size_t blocks,
+                           GridMap<size_t>& fromIndex, GridMap<size_t>& cellIndex);
     void InitCell(const std::vector<engine::Ref<BlockBase>>& blocks, const std::vector<GridPosition>& gridPositions,
                   size_t i, const ShapeGrid& grid, const GridMap<size_t>& fromIndex, const GridMap<size_t>& cellIndex);
     // Each pair without a colour gets the next one, in the order of the blocks.
