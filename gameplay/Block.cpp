@@ -363,20 +363,28 @@ void Block::OnUpdate() {
     Block* partner = _connectedBlock.Get();
     if (!_isMain) {
         ConnectToBlock = partner && partner->ConnectToBlock;
-        // Its partner's answer is all it reads: until that changes (or it is paired anew), the
-        // step would give the same.
-        if (partner) partner->SleepUntilChanged(*this);
-        SetStepAsleep(engine::FrameStep::Update, true);
+        SleepOnPartnersAnswer();
     } else {
         if (Merging || (partner && partner->Merging)) ConnectToBlock = true;
         else ConnectToBlock = ConnectsNow();
-        // The answer stands until something it was asked of changes: the pair (their watched
-        // values, their places), what the physics queries see, or the component lists.
-        SleepUntilChanged(*this);
-        if (partner) partner->SleepUntilChanged(*this);
-        engine::Physics2D::SleepUntilQueriesChange(*this);
-        SetStepAsleep(engine::FrameStep::Update, true);
+        SleepOnAnswer();
     }
+}
+
+void Block::SleepOnAnswer() {
+    // The answer stands until something it was asked of changes: the pair (their watched
+    // values, their places), what the physics queries see, or the component lists.
+    SleepUntilChanged(*this);
+    if (Block* partner = _connectedBlock.Get()) partner->SleepUntilChanged(*this);
+    engine::Physics2D::SleepUntilQueriesChange(*this);
+    SetStepAsleep(engine::FrameStep::Update, true);
+}
+
+void Block::SleepOnPartnersAnswer() {
+    // Its partner's answer is all it reads: until that changes (or it is paired anew), the step
+    // would give the same.
+    if (Block* partner = _connectedBlock.Get()) partner->SleepUntilChanged(*this);
+    SetStepAsleep(engine::FrameStep::Update, true);
 }
 
 void Block::AskPathAhead() {
@@ -384,14 +392,9 @@ void Block::AskPathAhead() {
     Block* partner = _connectedBlock.Get();
     if (ConnectsNow() || ConnectToBlock || Merging || (partner && partner->Merging)) return;
     // As OnUpdate leaves a main block that finds no path, and its partner after it.
-    SleepUntilChanged(*this);
-    if (partner) partner->SleepUntilChanged(*this);
-    engine::Physics2D::SleepUntilQueriesChange(*this);
-    SetStepAsleep(engine::FrameStep::Update, true);
-    if (partner && !partner->_isMain && partner->_connectedBlock.Get() == this && !partner->ConnectToBlock) {
-        SleepUntilChanged(*partner);
-        partner->SetStepAsleep(engine::FrameStep::Update, true);
-    }
+    SleepOnAnswer();
+    if (partner && !partner->_isMain && partner->_connectedBlock.Get() == this && !partner->ConnectToBlock)
+        partner->SleepOnPartnersAnswer();
 }
 
 bool Block::ConnectsNow() {

@@ -183,6 +183,10 @@ private:
     // asks afresh, and so does every block once any object gains or loses a component).
     const Block* BlockOfObject() const;
     engine::Routine DelayedInit(Block* connectedBlock, bool isMain);
+    // The update's sleeps once it has its answer: a main block's on what it asked of, the
+    // partner's on its main block.
+    void SleepOnAnswer();
+    void SleepOnPartnersAnswer();
     // The end of the initialisation, on the frame the pair wakes: the rope, then OnInit.
     void Wake(Block* partner, bool isMain);
     // The main block's rope to its partner, at MaxDistance; false without a partner or a rope.

@@ -61,7 +61,8 @@ void StepTable::SetAsleep(const Component* c, FrameStep step, bool asleep) {
 }
 
 void StepTable::WakeAll(const Component* c) {
-    constexpr uint8_t asleep = 1u | 2u | 4u;
+    const auto asleep = static_cast<uint8_t>(AsleepBit(FrameStep::PhysicsStep) | AsleepBit(FrameStep::Update) |
+                                             AsleepBit(FrameStep::LateUpdate));
     if (Slot* slot = SlotOf(c); slot && (slot->skip & asleep)) SetSkip(*slot, static_cast<uint8_t>(slot->skip & ~asleep));
 }
 
