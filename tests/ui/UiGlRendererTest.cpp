@@ -83,14 +83,24 @@ Color32 At(const std::vector<uint8_t>& px, int x, int y) {
     return {p[0], p[1], p[2], p[3]};
 }
 
-class UiGlRendererTest : public UiTest {};
+// Each case draws into the shared GL target at the test's size, or is skipped without GL.
+class UiGlRendererTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        std::string error;
+        target_ = GlTarget::Shared(error);
+        if (!target_) GTEST_SKIP() << "no GL 3.3 context: " << error;
+        Screen::SetSize(kW, kH);
+    }
+    GlTarget& Gl() { return *target_; }
+
+private:
+    GlTarget* target_ = nullptr;
+};
 
 TEST_F(UiGlRendererTest, DrawsImagesMasksAndTextOverTheFrame) {
-    std::string error;
-    GlTarget* target = GlTarget::Shared(error);
-    if (!target) GTEST_SKIP() << "no GL 3.3 context: " << error;
-    GlTarget& gl = *target;
-    Screen::SetSize(kW, kH);
+    GlTarget& gl = Gl();
 
     SceneObject* canvas = MakeCanvas();
     Box(canvas, "red", 10, 10, 50, 50)->AddComponent<Image>()->SetColor({1, 0, 0, 1});
@@ -160,11 +170,7 @@ TEST_F(UiGlRendererTest, DrawsImagesMasksAndTextOverTheFrame) {
 // context) draws them just the same, made afresh. Images without a source, or changed in place
 // (the glyph atlas), keep their pixels.
 TEST_F(UiGlRendererTest, ImagesWithASourceLetTheirPixelsGoOnceUploadedAndAreRemadeForANewRenderer) {
-    std::string error;
-    GlTarget* target = GlTarget::Shared(error);
-    if (!target) GTEST_SKIP() << "no GL 3.3 context: " << error;
-    GlTarget& gl = *target;
-    Screen::SetSize(kW, kH);
+    GlTarget& gl = Gl();
 
     auto halves = [] {
         UiImage img;
